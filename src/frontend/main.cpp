@@ -1,0 +1,27 @@
+// Vintrel: a console chess engine for chess and variants, speaking the xboard protocol.
+#include <cstdio>
+
+#include "frontend/commands.h"
+#include "frontend/output.h"
+#include "frontend/startup.h"
+#include "position/setup.h"
+#include "search/table.h"
+
+int main(int argc, char** argv) {
+    using namespace vintrel;
+    if (argc == 2) {
+        strlcpy(xxx, argv[1]);
+        printf("argc=%d   xxx=%s", 2, xxx);
+        printf("\nThe PGN analyser is not part of this build.\n");
+        return 1;
+    }
+    if (!start_engine()) return 1;
+    play_a_game();
+    if (save_games == 1) {
+        new_game();  // writes the record separator
+        if (pgn) fclose(pgn);
+        pgn = nullptr;
+    }
+    release_table_store();
+    return 0;
+}

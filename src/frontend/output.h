@@ -1,0 +1,41 @@
+#pragma once
+// Search output and game records: square and score texts, the move, traces, records.
+#include <cstdio>
+
+namespace vintrel {
+
+inline int xboard = 0;       // 1 after the "xboard" command: protocol mode, no prompt
+inline char p99[128];        // scratch for composed texts
+inline FILE* gi = nullptr;   // "gameinfo.trc", the game-information trace
+inline FILE* pgn = nullptr;  // "games.txt", the game record
+inline FILE* fp = nullptr;   // "vintrel.trc", the search trace
+inline int save_games = 0;
+inline int icc = 0;          // a chess server relays the game
+inline int resign_on = 1, resigncounter = 0;
+inline int evermoves_160 = 160;
+inline double wtid = 0, btid = 0;  // seconds used by white and black
+inline double tid = 0, maxmovetime = 0, tv_sessionmovetime = 0, tv_sessionmoves = 0;
+inline int normal_epd = 1, solu = 0, unsolved = 0;
+inline char solution_xxx[61];
+inline signed char prt_fr[52], prt_to[52];
+
+extern const char VERSION_TEXT[];
+extern const char BUILD_DATE_TEXT[];
+
+void p99_a1_h8(int square);
+void print_a1_h8(int square);
+void print_kqrbnp(int code);
+void print_vurdering(int score);
+void print_best_move_ply_zero(int flag);
+void print_move();
+void make_display();
+void print_line();
+void shop();
+void press_any_key_to_continue();
+void p99_secsofar();
+void writesecsofar();
+void writesecsofar_gi();
+void p99_seconds_used();
+void turn_gamesaving_on();
+
+}  // namespace vintrel

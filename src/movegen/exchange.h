@@ -1,0 +1,24 @@
+#pragma once
+// Static exchange evaluation and the quiet-position test.
+#include "position/board.h"
+
+namespace vintrel {
+
+inline int start_SEE[BOARD_CELLS];      // threat value of the man on a square before a trial move
+inline signed char sq_worst1 = 0, sq_worst2 = 0;  // the two most threatened own men
+inline int sq_worst_score1 = 0, sq_worst_score2 = 0;
+inline int w_worst_SEE = 0;             // worst exposure after the trial move (both colours)
+inline unsigned char sw_worst = 0;      // 1 while the worst squares are asked explicitly
+inline signed char prefr = 0, preto = 0;  // the trial move; prefr 0 = none in force
+inline signed char pretobefore = -1;    // what stood on preto before it (-1 empty)
+
+int find_SEE_value(int square);
+void w_find_start_SEE(int square);
+void b_find_start_SEE(int square);
+void w_find_SEE(int square);
+void b_find_SEE(int square);
+void new_is_w_piece_quiet(int square);
+void new_is_b_piece_quiet(int square);
+unsigned char quiet_position();
+
+}  // namespace vintrel

@@ -1,0 +1,40 @@
+#pragma once
+// Pseudo-legal move generation with attack tables and check detection in one pass.
+#include "position/board.h"
+
+namespace vintrel {
+
+inline constexpr int ATTACK_CELLS = 110;  // squares 0..99, plus room the pawn bookkeeping may touch
+inline constexpr signed char NO_WHITE_ATTACK = 8;   // attack_w_min of a square no white man attacks
+inline constexpr signed char NO_BLACK_ATTACK = -8;  // attack_b_min likewise
+inline constexpr int ATTACK_MODE = 1, FULL_MODE = 2;
+
+inline int gen_moves_mode = FULL_MODE;
+inline signed char attack_w_min[ATTACK_CELLS];  // cheapest white attacker's code, 8 = none
+inline signed char attack_b_min[ATTACK_CELLS];  // cheapest black attacker's code, -8 = none
+inline signed char attack_w_nul[ATTACK_CELLS];  // reset templates (set by nulstil)
+inline signed char attack_b_nul[ATTACK_CELLS];
+inline signed char move_point = 0;              // moves stored so far at this ply
+inline signed char checking_direction1 = 0;     // step from the checking man toward the king
+inline signed char checking_direction2 = 0;     // the second checker's step (double check)
+inline signed char sq_checking_man = 0, sq_checked_king = 0;
+inline unsigned char sq_avoid_check[BOARD_CELLS];  // 1: a non-king man may move here in check
+inline signed char only_kingmoves_from = 0;     // double check: only this king moves
+inline unsigned char make2_move_status = 0;     // 1: the enemy king can be captured
+inline unsigned char quiet = 1;                 // 1 while the node still counts as quiet
+inline int list_full = 0;                       // moves dropped because a ply's list was full
+inline int perft_all_promotions = 0;            // 1: every promotion piece is generated
+
+extern const signed char grid[BOARD_CELLS];     // gridchess 2x2 cell of a square, 0 off board
+
+void generate_moves();
+void make_move_array_basis();
+void turn_sqavoid(int mark);
+void generate_moves_2(const signed char* table, int from);
+void generate_pawn_moves(int from);
+void pawnmove_into_array(int from, int to, int base);
+int pawncovered(int square);
+void w_attack_quiet(int square);
+void b_attack_quiet(int square);
+
+}  // namespace vintrel

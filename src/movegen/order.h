@@ -1,0 +1,18 @@
+#pragma once
+// Move ordering values, the skip value for moves not to search, and the selectivity mark.
+#include "position/board.h"
+
+namespace vintrel {
+
+extern const int centrum[BOARD_CELLS];  // 4 x (file + rank distance from the nearer edges)
+
+inline int preval_to = 0;      // to-square of the move being searched at the previous ply
+inline int sel_move_mark = 0;  // the mark of the last sel_move call
+
+void make_move_array_extra();
+int sel_move(int from, int to);
+int meet_w_qrb(int square, int target);
+int meet_b_qrb(int square, int target);
+int pre_val();
+
+}  // namespace vintrel

@@ -1,0 +1,27 @@
+#pragma once
+// The chess variants: selection flags, variant codes and the two variant game ends.
+#include "position/board.h"
+
+namespace vintrel {
+
+inline constexpr int CODE_KNIGHTMATE = 2, CODE_CHANCELLOR = 3, CODE_ARCHBISHOP = 4,
+                     CODE_NIGHTRIDER = 5, CODE_KNIGHTFERZ = 7, CODE_KNIGHTVINTREL = 8,
+                     CODE_KNIGHTALFIL = 9, CODE_GRIDCHESS = 11, CODE_SHATRANJ = 12,
+                     CODE_FISCHERANDOM = 13, CODE_NOCASTLE = 14, CODE_WILDCASTLE = 15,
+                     CODE_ROOKSQUARE = 51, CODE_EXTINCT = 52;
+
+inline unsigned char chess_variant = 0;  // the code the rules read; 0 standard chess
+inline int variant = 0;                  // 1 while a rule-changing variant is played
+inline int nightrider_variant = 0, chancellor_variant = 0, archbishop_variant = 0,
+           knightwazir_variant = 0, knightferz_variant = 0, knightvintrel_variant = 0,
+           knightalfil_variant = 0, extinct_variant = 0, gridchess_variant = 0,
+           rooksquare_variant = 0, knightmate_variant = 0, shatranj_variant = 0,
+           fischerandom_variant = 0, nocastle_variant = 0, wildcastle_variant = 0,
+           variant_pawnfreeze = 0;
+inline int var_extinct = 0;
+
+int rooksquare_mate();
+int extinct_mate();
+int game_over();
+
+}  // namespace vintrel

@@ -1,0 +1,20 @@
+#pragma once
+// Taking a move back, backing scores up, cut-offs, killers, the main line.
+#include "search/search.h"
+
+namespace vintrel {
+
+inline signed char simple_kill1_fr[KILLER_PLIES], simple_kill1_to[KILLER_PLIES];
+inline signed char simple_kill2_fr[KILLER_PLIES], simple_kill2_to[KILLER_PLIES];
+inline int tv_s_kill1[KILLER_PLIES], tv_s_kill2[KILLER_PLIES];
+
+void minimax();
+void evt_cut_off();
+void cut_off();
+void undo_move();
+void restore_board();  // the board half of undo_move: board, lists, keys stay exact
+void new_best_move_only_mms();
+void new_best_move();
+void mainline();
+
+}  // namespace vintrel

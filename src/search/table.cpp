@@ -1,0 +1,248 @@
+// Position keys, the transposition table, the game history and the stored-move test.
+#include "search/table.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "eval/eval.h"
+#include "frontend/output.h"
+#include "search/search.h"
+
+namespace vintrel {
+
+int next_random(int seed) {
+    // Park-Miller minimal standard, 16807 * seed mod (2^31 - 1), by Schrage's method.
+    const int hi = seed / 127773, lo = seed % 127773;
+    int t = 16807 * lo - 2836 * hi;
+    if (t < 0) t += 2147483647;
+    return t;
+}
+
+static int32_t wrap32(int64_t x) { return static_cast<int32_t>(static_cast<uint32_t>(x)); }
+
+static uint32_t key_pair(int s1, int s2, int c) {
+    const int32_t a = wrap32(static_cast<int64_t>(s1) + c);
+    const int32_t b = wrap32(static_cast<int64_t>(s2) + c);
+    return static_cast<uint32_t>(std::abs(a)) + static_cast<uint32_t>(std::abs(b));
+}
+
+void build_key_tables() {
+    int32_t maxil = INT32_MIN;
+    for (int i = 0; i < KEY_SQUARES; ++i) {
+        for (int k = 0; k < KEY_COLUMNS; ++k) {
+            const int c = 195 * i + 15 * (k + 1);
+            int s[6];
+            for (int& d : s) d = rnd_seed = next_random(rnd_seed);
+            const int cell = i * KEY_COLUMNS + k;
+            randi_id[cell] = key_pair(s[0], s[1], c);
+            randi_idx[cell] = key_pair(s[2], s[3], c);
+            randi_idx2[cell] = key_pair(s[4], s[5], c);
+            for (uint32_t v3 : {randi_id[cell], randi_idx[cell], randi_idx2[cell]})
+                if (v3 <= 9999999u) printf(" <10m ");
+            const int32_t first = wrap32(static_cast<int64_t>(s[0]) + c);
+            if (first > maxil) maxil = first;
+        }
+    }
+    printf("\n maxil=%12u ", static_cast<uint32_t>(maxil));
+    rnd_seed = next_random(rnd_seed);
+}
+
+bool reserve_table_store() {
+    hash_totbytes = TABLE_STORE_BYTES;
+    farp = static_cast<unsigned char*>(calloc(TABLE_STORE_BYTES, 1));
+    return farp != nullptr;
+}
+
+void release_table_store() {
+    free(farp);
+    farp = nullptr;
+}
+
+void calculate_hashkey() {
+    uli_idx = uli_id = 0;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        const int c = sq[s];
+        if (!is_man(c)) continue;
+        uli_idx ^= randi_idx[key_cell(s, c)];
+        uli_id ^= randi_id[key_cell(s, c)];
+    }
+    if (wh_bl == BLACK) {
+        uli_idx ^= randi_idx[SIDE_KEY_CELL];
+        uli_id ^= randi_id[0];
+    }
+    const PositionRecord& r = p[ply];
+    if (r.ep_square != 0) {
+        uli_idx ^= randi_idx[EP_KEY_CELL] + static_cast<uint32_t>(r.ep_square);
+        uli_id ^= randi_id[EP_KEY_CELL] + static_cast<uint32_t>(r.ep_square);
+    }
+    if (r.castle_w_short == 0) uli_idx ^= randi_idx[28], uli_id ^= randi_id[2];
+    if (r.castle_w_long == 0) uli_idx ^= randi_idx[42], uli_id ^= randi_id[3];
+    if (r.castle_b_short == 0) uli_idx ^= randi_idx[56], uli_id ^= randi_id[4];
+    if (r.castle_b_long == 0) uli_idx ^= randi_idx[70], uli_id ^= randi_id[5];
+}
+
+void read_hash(uint32_t slot) {
+    if (read_hash_nodes == tv_nodes && read_hash_ply == ply) return;  // read at this node already
+    read_hash_nodes = tv_nodes;
+    read_hash_ply = ply;
+    uli_id_index = slot;
+    hash = compa[slot];
+    memcpy(hashint, farp + static_cast<size_t>(slot) * STORE_SLOT_BYTES, STORE_SLOT_BYTES);
+    memcpy(&hash, hashint, 16);  // id, idx, idx2 and the move word come from the second store
+}
+
+void force_read_hash(uint32_t slot) {
+    read_hash_nodes -= 1;
+    read_hash(slot);
+    read_hash_nodes = READ_AFRESH;
+}
+
+void write_hash(uint32_t slot) {
+    if (swhash <= 0) return;
+    if (slot > hash_maxindex) {
+        happens[0] = '#';
+        tv_hash_error += 1;
+        return;
+    }
+    uli_id_index = slot;
+    compa[slot] = hash;
+    memset(hashint, 0, STORE_SLOT_BYTES);
+    memcpy(hashint, &hash, 16);
+    memcpy(farp + static_cast<size_t>(slot) * STORE_SLOT_BYTES, hashint, STORE_SLOT_BYTES);
+    read_hash_nodes = -666;
+}
+
+void init_hash() {
+    tv_hash_used_elem = 0;
+    hash = HashEntry{};
+    hash.depth = -99;
+    hash.ply = -99;
+    for (uint32_t i = 0; i <= hash_maxindex && i < static_cast<uint32_t>(HASH_ENTRIES); ++i) {
+        hashny[i] = EMPTY_CACHE;
+        hash.idx = i;
+        if (swhash > 0) write_hash(i);
+    }
+}
+
+signed char fnhashdepth() {
+    const signed char v = static_cast<signed char>(iteration + 70 - 3 * ply);
+    if (v > hdepthmax) hdepthmax = v;
+    if (v < hdepthmin) hdepthmin = v;
+    if (ply > 30 && static_cast<unsigned char>(v) < 20) {
+        happens[0] = 'D';
+        return -127;
+    }
+    happens[0] = '.';
+    return v;
+}
+
+void store_hash_for_3xrepeat() {
+    if (game_pointer < GAME_HISTORY_LAST) {
+        ++game_pointer;
+    } else {
+        for (int i = 0; i < GAME_HISTORY_LAST; ++i) {  // drop the oldest position
+            game_id[i] = game_id[i + 1];
+            game_idx[i] = game_idx[i + 1];
+            game_idx2[i] = game_idx2[i + 1];
+        }
+        game_pointer = GAME_HISTORY_LAST;
+    }
+    game_id[game_pointer] = p[0].key_id;
+    game_idx[game_pointer] = p[0].key_idx;
+    game_idx2[game_pointer] = p[0].key_idx2;
+}
+
+int hashmove_is_wrong(int from, int to) {
+    if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return 1;
+    const int c = sq[from];
+    if (is_man(c) && is_man(sq[to]) && (c > 0) == (sq[to] > 0)) return 1;
+    const int d = tab_dir[from][to];
+    if (d == 0) return 1;  // also every promotion code
+    if (d == KNIGHT_LEAP) return (c == KNIGHT || c == -KNIGHT) ? 0 : 1;
+    const int a = c < 0 ? -c : c;
+    const int ad = d < 0 ? -d : d;
+    if (a == KING) return to == from + d ? 0 : 1;
+    if ((a == ROOK && (ad == 9 || ad == 11)) || (a == BISHOP && (ad == 1 || ad == 10))) return 1;
+    if (c == PAWN || c == -PAWN) {
+        const int f = c > 0 ? 1 : -1;
+        if (d != 9 * f && d != 10 * f && d != 11 * f) return 1;
+        if (f == 1 && (from < 31 || from > 88)) return 1;
+        if (f == -1 && (from < 31 || from > 88)) return 1;
+        if (ad != 10) return to == from + d ? 0 : 1;
+        if (sq[from + d] != EMPTY) return 1;
+        if (to == from + d) return 0;
+        const bool home = f == 1 ? from <= 38 : from >= 81;
+        return (to == from + 2 * d && sq[to] == EMPTY && home) ? 0 : 1;
+    }
+    for (int s = from + d;; s += d) {
+        if (s == to) return 0;
+        if (s < 0 || s >= BOARD_CELLS || sq[s] != EMPTY) return 1;
+    }
+}
+
+static void hash_move_text(FILE* out) {
+    p99_a1_h8(hash.fr);
+    fprintf(out, " %1c%1c", p99[0], p99[1]);
+    p99_a1_h8(hash.to);
+    fprintf(out, "%1c%1c", p99[0], p99[1]);
+}
+
+void print_hash_read() {
+    if (!fp) return;
+    fprintf(fp, " (H-read: %12d m=", static_cast<int>(uli_id_index));
+    hash_move_text(fp);
+    fprintf(fp, " %d %d %d %d %d)", hash.score, hash.mpc, hash.depth, hash.ply, hash.score_final);
+}
+
+void screen_hash_read() {
+    printf("\n (H-read: %12d m=", static_cast<int>(uli_id_index));
+    print_a1_h8(hash.fr);
+    print_a1_h8(hash.to);
+    printf(" %d %d %d %d %d)", hash.score, hash.mpc, hash.depth, hash.ply, hash.score_final);
+    printf("\n(       %12u %12u %12u)", hash.id, hash.idx, hash.idx2);
+}
+
+static HashEntry pattern(uint32_t q) {
+    HashEntry e{};
+    e.id = q + 1;
+    e.idx = q;
+    e.idx2 = q + 2;
+    e.fr = static_cast<unsigned char>(q % 13);
+    e.to = static_cast<unsigned char>(q % 17);
+    e.score = static_cast<int32_t>(q % 22222);
+    e.score_final = static_cast<signed char>(q % 2);
+    e.depth = static_cast<signed char>(q % 12);
+    e.ply = static_cast<signed char>(q % 61);
+    e.mpc = static_cast<unsigned char>(q % 53);
+    return e;
+}
+
+static bool same_fields(const HashEntry& a, const HashEntry& b) {
+    return a.id == b.id && a.idx == b.idx && a.idx2 == b.idx2 && a.fr == b.fr && a.to == b.to &&
+           a.score == b.score && a.score_final == b.score_final && a.depth == b.depth &&
+           a.ply == b.ply && a.mpc == b.mpc;
+}
+
+void check_hashtables() {
+    for (uint32_t q = 0; q <= 98; ++q) hash = pattern(q), write_hash(q);
+    for (uint32_t q = hash_maxindex - 100; q < hash_maxindex; ++q) hash = pattern(q), write_hash(q);
+    for (uint32_t q = 1; q <= 98; ++q) {
+        force_read_hash(q);
+        if (!same_fields(hash, pattern(q))) {
+            printf("Error hash1 ");
+            press_any_key_to_continue();
+        }
+    }
+    for (uint32_t q = hash_maxindex - 100; q < hash_maxindex; ++q) {
+        force_read_hash(q);
+        if (!same_fields(hash, pattern(q))) {
+            printf("Error hash2 ");
+            press_any_key_to_continue();
+        }
+    }
+    puts("\n End of check-hashtables");
+}
+
+}  // namespace vintrel

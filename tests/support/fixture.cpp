@@ -1,0 +1,77 @@
+#include "support/fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/startup.h"
+#include "position/setup.h"
+
+namespace vintrel_test {
+
+static std::string make_temp_dir() {
+    char tmpl[] = "/tmp/vintrel-test-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+std::string capture_stdout(const std::function<void()>& fn) {
+    fflush(stdout);
+    char path[] = "/tmp/vintrel-out-XXXXXX";
+    const int fd = mkstemp(path);
+    const int saved = dup(1);
+    dup2(fd, 1);
+    fn();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(fd);
+    std::string text = read_file(path);
+    unlink(path);
+    return text;
+}
+
+void engine_setup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const std::string dir = make_temp_dir();
+    if (chdir(dir.c_str()) != 0) abort();
+    capture_stdout([] {
+        if (!vintrel::start_engine()) abort();
+    });
+}
+
+bool setup(const char* position) {
+    vintrel::strlcpy(vintrel::xxx, position);
+    return vintrel::make_array_ply_zero();
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+RunResult run_engine(const std::string& input, const std::string& args) {
+    RunResult r;
+    r.dir = make_temp_dir();
+    const std::string in_path = r.dir + "/input.txt";
+    {
+        std::ofstream in(in_path, std::ios::binary);
+        in << input;
+    }
+    const std::string cmd = "cd '" + r.dir + "' && '" + VINTREL_BINARY + "' " + args +
+                            " < input.txt > output.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_file(r.dir + "/output.txt");
+    return r;
+}
+
+}  // namespace vintrel_test
