@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
+#include "position/board.h"
+#include "position/setup.h"
 #include "search/search.h"
 
 namespace vintrel {
@@ -38,6 +41,170 @@ int bioskey() {
     if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) return 1;
     if (waiting <= 0) return (pfd.revents & POLLHUP) ? 1 : 0;
     return waiting;
+}
+
+bool game_in_x_level() { return gameinxmin > 0 || gameinxsec > 0; }
+bool increment_level() { return Fischerstartmin > 0 || Fischerstartsec > 0; }
+
+// Moves still to be played for a material of m tenths of the start (kings excluded).
+static int moves_for_material(int m) {
+    if (m <= 5) return 40;
+    if (m == 6) return 34;
+    if (m <= 9) return 28;
+    return 34;
+}
+
+static void note_material(int m) {
+    zq1 = w_materiel[0];
+    zq2 = b_materiel[0];
+    zq3 = two_kings;
+    zq4 = startmateriel;
+    zq5 = moves_for_material(m) + 1000 * m;
+}
+
+void compute_budget() {
+    if (mateinx >= 1) return;  // a mate search has no clock
+    const double o = seconds_per_move, f = Fischersecmove;
+    const int u = moves_inxmin;
+    const bool t = game_in_x_level(), w = increment_level();
+    spm1 = spm2 = spm3 = spm4 = 0;
+
+    // Step 1. No clock at all: secprmove keeps its value.
+    if (o == 0 && !t && u == 0 && !w) return;
+
+    // Step 2. A moves-in-x level counts down the moves of its period: u + 2 at its start.
+    if (u > 0) {
+        time_left = max_time / 100;
+        moves_left = u - ((mpc / 2) % u) + 2;
+    } else {
+        time_left = 0;
+        moves_left = 0;
+    }
+
+    double budget = secprmove;
+    // Step 3. Only negative values were entered: the budget stands as it is.
+    if (o > 0 || t || u > 0 || w) {
+        // Step 4. Material in tenths of the start decides how many moves the game still needs.
+        const int m = (w_materiel[0] + b_materiel[0] - two_kings) / (startmateriel / 10);
+
+        // Step 5. Increment: the base is spread over the moves ahead, each bringing f.
+        if (w) {
+            const int s = max_time / 100;
+            if (3 * f + 9 < s) {
+                moves_left = moves_for_material(m);
+                time_left = s + f * moves_left;
+                note_material(m);
+            } else {
+                time_left = s;  // little left: the increments are not counted on
+                moves_left = f == 0 ? 30 : 4;
+            }
+        }
+        // Step 6. Game in x (after step 5, so it wins when both are set).
+        if (t) {
+            const int base_seconds = gameinxsec > 0 ? gameinxsec : 60 * gameinxmin;
+            time_left = max_time / 100;
+            gameinxlimit1 = base_seconds / 25;  // 4 % of the game
+            if (gameinxlimit1 < 4) gameinxlimit1 = 4;
+            gameinxlimit2 = base_seconds / 50;  // 2 %
+            if (gameinxlimit2 < 2) gameinxlimit2 = 2;
+            moves_left = m <= 3 ? 20 + 4 * m : moves_for_material(m);
+            note_material(m);
+        }
+        // Step 7. The base budget.
+        if (o != 0)
+            budget = o;
+        else
+            budget = moves_left != 0 ? time_left / moves_left : 0;
+        secprmove = budget;
+        spm1 = budget;
+        // Step 8. Opening: with black's back rank still home the moves are book-like.
+        if (black_8 > 6 && budget > 1) budget = budget * (14 - black_8) / 12;
+        spm2 = budget;
+        if (o > 0) budget = budget * time_adjust / 100;
+    }
+
+    // Step 9. Final adjustment and the floor of 0.1 s.
+    spm3 = budget;
+    if (budget > 0.1)
+        budget = budget * 17 / 10;
+    else if (budget < 0.1)
+        budget = 0.1;
+    if (more_time_first_move == 0 && swhash > 0) {
+        more_time_first_move = 1;  // the first timed move of a game fills the table
+        budget *= 1.5;
+    }
+    spm4 = budget;
+    secprmove = budget;
+    last_iteration = 48;  // from now on the clock ends the iterations
+    check_search = 0;
+}
+
+bool abandon_root_move() {
+    if (ply != 1 || secprmove <= 0 || std::abs(most_recent_best_score) == MATE) return false;
+    if (tv_nodes <= check_time_at_nodes) return false;
+    check_time_at_nodes = tv_nodes + 50.0 * speedfactor;
+    if (iteration < 3) return false;
+    const float used = static_cast<float>(timepctmovesofar());  // single precision on purpose
+    const float e = static_cast<float>(easymove_factor) / 5;
+    const bool steady = extended_search_this_iteration == 0;
+    const bool give_up = (used > 90 - 80 * e && steady) ||
+                         (move_pointer[0] == 0 && ((used > 30 - 20 * e && steady) || used > 50));
+    if (give_up) best_score[0] = most_recent_best_score;
+    return give_up;
+}
+
+static void stop_at_root() {
+    best_score[0] = most_recent_best_score;
+    move_pointer[0] = mobilitet[0];
+}
+
+bool operator_says_stop() {
+    // Any waiting input stops the search; it stays unread for the command loop.
+    if (iteration < 3 || bioskey() <= 0) return false;
+    keyboard_stop = 1;
+    stop_at_root();
+    return true;
+}
+
+bool clock_says_stop() {
+    if (secprmove <= 0) return false;
+    const bool queens = pili_count(piliwq) > 0 || pili_count(pilibq) > 0;
+    const int material = w_materiel[0] + b_materiel[0] - two_kings;
+    const bool look = iteration >= 5 ||
+                      (iteration == 4 && (queens || material > 2000 || max_time <= 299)) ||
+                      (iteration == 3 && max_time <= 299);
+    if (!look) return false;
+    const int pct = timepctmovesofar();
+
+    bool stop = false;
+    // Step 1. A very short budget is judged on the clock that remains.
+    if (secprmove <= 0.25) {
+        if (game_in_x_level() || Fischersecmove == 1) {
+            if (max_time <= 799)
+                stop = true;
+            else if (max_time <= 999)
+                stop = timeusedthismove > 20;
+            else if (max_time <= 1999)
+                stop = timeusedthismove > 30;
+        } else {
+            stop = max_time <= 199;
+        }
+    }
+    // Step 2. The share of the budget used; a new iteration needs room to finish.
+    if (!stop) {
+        const float used = static_cast<float>(pct);
+        const float e = static_cast<float>(easymove_factor) / 5;
+        const bool candidate = used > 90 - 80 * e ||
+                               (move_pointer[0] == 0 &&
+                                static_cast<float>(pct - tpct_it_zero) > 30 - 20 * e);
+        const bool score_fell =
+            extended_search_this_iteration != 0 && max_time >= 100 && pct <= 150;
+        stop = candidate && !score_fell && std::abs(most_recent_best_score) != MATE;
+    }
+    if (!stop) return false;
+    time_stop = 1;
+    stop_at_root();
+    return true;
 }
 
 }  // namespace vintrel
