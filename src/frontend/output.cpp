@@ -4,11 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/endgame.h"
+#include "eval/eval.h"
 #include "position/board.h"
+#include "position/setup.h"
+#include "position/variants.h"
 #include "search/clock.h"
+#include "search/retreat.h"
 #include "search/search.h"
+#include "search/table.h"
 
 namespace vintrel {
+
+constexpr int NO_MATE_LEVEL = 30888;  // matelvl_score: no mate-level result
 
 const char VERSION_TEXT[] = "1.0";
 const char BUILD_DATE_TEXT[] = VINTREL_BUILD_DATE;
@@ -83,6 +91,226 @@ void turn_gamesaving_on() {
     }
     fprintf(pgn, "\n\n\n[Event \"x\"]\n");
     fflush(pgn);
+}
+
+static bool is_draw_offer_ply(int plies) {
+    switch (plies) {
+        case 200: case 220: case 240: case 260: case 280: case 300: case 320: return true;
+        default: return plies > 340;
+    }
+}
+
+// Draw offers after ply 200 and resignation on the third lost move in a row.
+// Returns true when the engine resigns: its move is then neither printed nor recorded.
+static bool offer_draw_or_resign() {
+    my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
+    if (is_draw_offer_ply(mpc)) {
+        if (my_best_score > 0) {
+            resigncounter = 0;
+            return false;
+        }
+        puts("offer draw");
+    }
+    if (my_best_score >= -1099) {
+        resigncounter = 0;
+        return false;
+    }
+    const int before = resigncounter++;
+    if (before >= 2) puts("Vintrel thinking about resigning");
+    if (resigncounter != 3) return false;
+    puts("Vintrel resigns");
+    puts("computer resigns");  // the word the interface takes as a resignation
+    return true;
+}
+
+void print_best_move_ply_zero(int flag) {
+    const int fr = best_move_fr[0];
+    const int to = best_move_to[0];
+    int target = to;
+    char c = ' ';
+    if (to > LAST_SQUARE) {
+        int step = 0, piece = 0;
+        unpack_promotion(to, step, piece);
+        target = fr > 78 ? fr + step : fr - step;  // above 78: a white pawn on the seventh rank
+        c = men_letter[piece];
+        // The protocol reads promotions in lower case ("e7e8q").
+        if (xboard && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (flag == 1 && status != 3) {
+        if (variant == 0 && resign_on != 0 && offer_draw_or_resign()) return;
+        const char* prefix = "";
+        if (intern == wh_bl) prefix = analyze_on ? "\n" : "\nmove ";
+        // The whisper goes on a line of its own: after "move " it would be read as the move.
+        if (icc) printf("\ntellics whisper kibitz %d ", mpc / 2 + 1);
+        printf("%s", prefix);
+    }
+    const bool from_empty = !is_man(sq[fr]);  // the move has been made already
+    print_kqrbnp(from_empty ? sq[target] : sq[fr]);
+    print_a1_h8(fr);
+    if (!from_empty && !xboard) putchar(sq[target] == EMPTY ? '-' : 'x');
+    print_a1_h8(target);
+    putchar(c);
+    if (flag == 1 && save_games == 1 && pgn) {
+        p99_a1_h8(fr);
+        fprintf(pgn, "%s", p99);
+        p99_a1_h8(target);
+        fprintf(pgn, "%s%c ", p99, c);
+        if ((mpc + 1) % 10 == 0 && evermoves_160 != 16) fprintf(pgn, "\n");
+        fflush(pgn);
+    }
+}
+
+void print_move() {
+    if (status == 3) printf("  ");
+    print_best_move_ply_zero(1);
+    if (status != 3) printf("\n");
+    if (experiment_quiet && status != 3) printf("\n  sel.depth=%d", w_antselply + 2);
+    game_evt_draw();
+    if (discztrace > 0 && fp) {
+        writesecsofar();
+        fprintf(fp, "calculation of move ended\n\n\n");
+    }
+    if (gameplay == 1 && !dummy_search && status != 4 && gi) {
+        writesecsofar_gi();
+        fprintf(gi, "calculation of move ended\n\n");
+        fflush(gi);
+    }
+    if (intern != wh_bl) return;
+    my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
+    printf("\n%d %d %d %d ", it_out, my_best_score, static_cast<int>(timeusedthismove),
+           static_cast<int>(tv_nodes));
+    if (icc)
+        printf("tellics whisper kibitz %d %d %d %8.0f ", it_out, my_best_score,
+               static_cast<int>(secprmove), tv_nodes);
+    print_best_move_ply_zero(0);
+    if (swhash > 0 && bishoppair != 18) {
+        printf(" mline1a");
+        mainline();
+    }
+    print_vurdering(best_score[0]);
+}
+
+static void print_statistics() {
+    printf("\nnodes: %8.0f;  ", tv_nodes);
+    printf("     of these pseudomoves: %8.0f", tv_pseudo_moves);
+    printf("\nnodes at last ply: %8.0f", tv_last_ply);
+    printf("       cut-off's: %8.0f;  ", tv_cutoff);
+    if (tv_cutoff == 0) tv_cutoff = 1;
+    printf("\n %8.1f nodes/cut-off.", tv_nodes / tv_cutoff);
+    printf("   repeat:%5.0f", tv_repeat);
+    if (tv_error > 0 && run_test == 0) printf("\n %8.0f errors...", tv_error);
+}
+
+static void debug_line_start(const char* mark) {
+    printf("\n%d  %d  %d  %d  %d  %s ", nbm_iteration, my_best_score, 3, 4, 5, mark);
+}
+
+// The debugging view of magic 1: markers, the budget's stages, counters, table use.
+static void print_debug_block() {
+    debug_line_start(" ");
+    if (happens[0] != '.') printf(" OBS OBS OBS OBS: ");
+    printf("( happens= %s", happens);
+    printf("   PC-speedfactor (ca. 500 on authors PC in 2008): %d ", speedfactor);
+
+    debug_line_start(" ");
+    printf("(seconds_per_move %d * %.1f %.1f %.1f %.1f final secprmove %.2f - max_time=%d "
+           "time_left=%.0f moves_left=%d bm=%d wm=%d 2k=%d sm=%d ml=%d)",
+           static_cast<int>(seconds_per_move), spm1, spm2, spm3, spm4, secprmove, max_time,
+           time_left, moves_left, zq1, zq2, zq3, zq4, zq5);
+
+    debug_line_start(" ");
+    printf("(nodes=%.0f LMR=%.0f Extension full=%.0f sel=%.0f fsp-1=%.0f nullmoves=%.0f nodes in "
+           "nulllines=%.0f  pseudomoves: %8.0f  HmoveMissed: %8.0f  Henttid: %8.0f",
+           tv_nodes, tv_LMR, tv_delay1, tv_delay2, tv_fsp_1, tv_nullmove, tv_moveinnullline,
+           tv_pseudo_moves, tv_hashmovemissed, tv_henttid);
+
+    debug_line_start(" ");
+    printf("(hash-diff???: read-ok minus pre-va-hit minus - cut-off=%.0f NoHashHit=%.0f",
+           tv_hash_read_ok - tv_hash_pre_va_hit - tv_hash_nofinnal, tv_nohashhit);
+
+    debug_line_start(" (");
+    for (int i = 1; i < DEPTH_STAT_SLOTS; ++i) printf(" %d:%.0f", i, tv_depth[i]);
+
+    debug_line_start(" ");
+    printf("(hash: write=%.0f nowrite=%.0f pre-va=%.0f pre-va-hit=%.0f", tv_hash_skriv,
+           tv_hash_ejskriv, tv_pre_va, tv_hash_pre_va_hit);
+
+    debug_line_start(" ");
+    printf("(hash: error=%.0f nofinal(cut-off!)=%.0f read=%.0f read_ok=%.0f "
+           "read_ok_final(same position met again)=%.0f",
+           tv_hash_error, tv_hash_nofinnal, tv_hash_read, tv_hash_read_ok, tv_hash_read_ok_finnal);
+
+    debug_line_start(" ");
+    printf("(hash-elementer: max=%d used=%.0f used-pct=%.1f - VERSION %s Date %s",
+           static_cast<int>(hash_maxindex), tv_hash_used_elem,
+           tv_hash_used_elem * 100 / hash_maxindex, VERSION_TEXT, BUILD_DATE_TEXT);
+
+    debug_line_start(" ");
+    printf("(score previous move: %d  searched to %d/%d    hdepth(%d,%d) ", score_previous_move,
+           searched_to_move, mobilitet[0], hdepthmin, hdepthmax);
+    if (extended_search_this_iteration > 0)
+        printf(" Extended the search at move %d!", extended_search_this_iteration);
+
+    printf("\ninfo depth %d score cp %d time %d nodes %d", nbm_iteration, my_best_score,
+           static_cast<int>(timeusedthismove), static_cast<int>(tv_nodes));
+    if (timeusedthismove > 0) printf(" nps %.0f", tv_nodes * 100 / timeusedthismove);
+    printf(" pv");
+    mainline();
+}
+
+static void judge_test_position() {
+    if (solution_mark != '!' || solution_to == 0) return;
+    const bool in_run = solu >= 1 && solu <= static_cast<int>(sizeof solution_xxx) - 1;
+    if (best_move_fr[0] == solution_fr && best_move_to[0] == solution_to) {
+        printf("\nRight move, VINTREL!\n");
+        if (in_run) solution_xxx[solu - 1] = '+';
+        if (discztrace > 0 && fp) fprintf(fp, "\nCorrect solution!\n\n");
+        return;
+    }
+    printf("\nWrong, VINTREL...  The right move is ");
+    const int man = sq[solution_fr] < 0 ? -sq[solution_fr] : sq[solution_fr];
+    if (normal_epd == 1) {
+        putchar('-');
+        putchar(men_letter[man]);
+        print_a1_h8(solution_fr);
+    } else {
+        putchar(men_letter[man]);
+        print_a1_h8(solution_fr);
+        print_a1_h8(solution_to);
+    }
+    printf("\n");
+    ++unsolved;
+    if (in_run) solution_xxx[solu - 1] = '-';
+    if (discztrace > 0 && fp) fprintf(fp, "\nIncorrect solution!\n\n");
+}
+
+void make_display() {
+    // Step 1. The run's statistics of search times.
+    tid = henttid();
+    double t = tid - timemovestart;
+    if (t <= 0) t = 1;
+    if (t > maxmovetime) maxmovetime = t;
+    tv_sessionmovetime += t;
+    tv_sessionmoves += 1;
+    // Step 2. A mate-level result replaces the search's.
+    if (matelvl_score != NO_MATE_LEVEL) {
+        best_score[0] = matelvl_score;
+        best_move_fr[0] = matelvl_fr;
+        best_move_to[0] = matelvl_to;
+    }
+    // Step 3. The legal-move refresh prints nothing; self-play only the move.
+    if (noprint == 1) return;
+    my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
+    if (status == 3) {
+        print_move();
+        return;
+    }
+    // Step 4. Outside game mode the statistics come first.
+    if (gameplay != 1) print_statistics();
+    print_move();
+    if (magic == 1) print_debug_block();
+    score_previous_move = best_score[0];
+    judge_test_position();
 }
 
 static void print_move_squares(int j, int fr, int to) {
