@@ -270,7 +270,7 @@ Next xb_setboard(const char* rest) {
     if (!set_fen(text)) {
         // The position on the board stays as it was.
         if (xboard)
-            puts("tellusererror Illegal position");
+            puts("\ntellusererror Illegal position");
         else
             puts("The position was not set up; the one on the board stays.");
         return Next::top;
@@ -563,7 +563,7 @@ Next typed_move(const char* word) {
         snprintf(played, sizeof played, "%.4s%c", word, men_letter[piece]);
     }
     if (!in_root_list(from, to)) {
-        printf("Illegal move: %s\n", word);
+        printf("\nIllegal move: %s\n", word);  // a line of its own: the search leaves lines open
         return Next::top;
     }
     if (gi) {
@@ -621,7 +621,7 @@ bool answer_and_go_on(const char* word, const char* rest, Next& next) {
         // Step 8: the engine's own view of the last search.
         my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
         if (mpc > DRAW_OFFER_PLIES && my_best_score <= 0) {
-            puts("offer draw");  // accepts the opponent's offer
+            puts("\noffer draw");  // accepts the opponent's offer
             next = Next::read;
             return true;
         }

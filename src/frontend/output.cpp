@@ -109,16 +109,16 @@ static bool offer_draw_or_resign() {
             resigncounter = 0;
             return false;
         }
-        puts("offer draw");
+        puts("\noffer draw");  // on a line of its own, after the open thinking line
     }
     if (my_best_score >= -1099) {
         resigncounter = 0;
         return false;
     }
     const int before = resigncounter++;
-    if (before >= 2) puts("Vintrel thinking about resigning");
+    if (before >= 2) puts("\nVintrel thinking about resigning");
     if (resigncounter != 3) return false;
-    puts("Vintrel resigns");
+    puts("\nVintrel resigns");
     puts("computer resigns");  // the word the interface takes as a resignation
     return true;
 }
