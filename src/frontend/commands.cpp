@@ -441,7 +441,7 @@ Next xb_ics(const char* rest) {
 
 Next xb_xboard(const char*) {
     xboard = 1;
-    puts("feature done=0");
+    puts("\nfeature done=0");  // a line of its own: the console prompt stands before it
     return Next::read;
 }
 

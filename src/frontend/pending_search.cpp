@@ -4,6 +4,7 @@
 #include "movegen/generate.h"
 #include "position/board.h"
 #include "search/advance.h"
+#include "search/clock.h"
 #include "search/driver.h"
 #include "search/retreat.h"
 #include "search/search.h"
@@ -12,6 +13,11 @@ namespace vintrel {
 
 // The legal root moves, as perft finds them; the first one is "best".
 void computer_and_display() {
+    if (!dummy_search && mateinx < 1) {
+        timemovestart = henttid();
+        black_8 = count_black_8_row();
+        compute_budget();
+    }
     nulstil();
     ply = 0;
     move_pointer[0] = 0;
@@ -54,6 +60,7 @@ void computer_and_display() {
     best_score[0] = 0;
     it_out = 1;
     make_display();
+    if (game_in_x_level() || moves_inxmin > 0 || increment_level()) secprmove = 0;
 }
 
 void mainline() {}
