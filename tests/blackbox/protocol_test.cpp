@@ -135,7 +135,7 @@ const ProtocolCase PROTOCOL_CASES[] = {
     {"draw_before_ply_200_is_ignored", XB + LONG_GAME_FEN + "force\ne1f1\ne8d8\ndraw\nping 1\n",
      {"pong 1"}, {"offer draw", "declined", "optimistic", "^to win!"}},
     {"draw_before_ply_200_at_the_console", LONG_GAME_FEN + "force\ne1f1\ne8d8\ndraw\n",
-     {"(> )?draw offer declined!", "Vintrel is still optimistic about it's chances", "to win!"},
+     {"(> )*draw offer declined!", "Vintrel is still optimistic about it's chances", "to win!"},
      {"offer draw"}},
     {"draw_after_ply_200_is_accepted",
      XB + LONG_GAME_FEN + "force\n" + long_game_moves() + "draw\nping 1\n",
