@@ -2,6 +2,7 @@
 #include "search/classify.h"
 
 #include "movegen/generate.h"
+#include "movegen/order.h"
 #include "search/search.h"
 
 namespace vintrel {
@@ -23,17 +24,6 @@ void extend_for_ending_and_seventh() {
         sel_delay[pp] += 50;
 }
 
-void classify_node() {
-    // Until ordering lands: mark what may not be searched, so the walk stays legal.
-    const int pp = ply;
-    for (int i = 0; i < mobilitet[pp]; ++i) {
-        move_value[pp][i] = 0;
-        move_premat[pp][i] = 0;
-        if (illegal_king_move(move_fr[pp][i], move_to[pp][i])) {
-            move_value[pp][i] = -SKIP_VALUE * wh_bl;
-            realmoves[pp] -= 1;
-        }
-    }
-}
+void classify_node() { make_move_array_extra(); }
 
 }  // namespace vintrel
