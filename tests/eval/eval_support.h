@@ -15,37 +15,20 @@
 
 namespace vintrel_test {
 
-// Cheapest-attacker tables straight from the board: pawns on their capture squares, the other
-// men along their working move tables. What the evaluation reads from the move generator.
-inline void fill_attacks() {
+// Both attack tables and the move list of the side to move, in the search's per-node order:
+// the side that has just moved in attack mode, then the side to move in full mode.
+inline void generate_node() {
     using namespace vintrel;
-    for (int s = 0; s < ATTACK_CELLS; ++s) {
-        attack_w_min[s] = NO_WHITE_ATTACK;
-        attack_b_min[s] = NO_BLACK_ATTACK;
-    }
-    const auto mark = [](int s, int code) {
-        if (code > 0 && code < attack_w_min[s]) attack_w_min[s] = static_cast<signed char>(code);
-        if (code < 0 && code > attack_b_min[s]) attack_b_min[s] = static_cast<signed char>(code);
-    };
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int c = sq[s];
-        if (!is_man(c)) continue;
-        if (c == PAWN || c == -PAWN) {
-            const int d = c > 0 ? 10 : -10;
-            if (sq[s + d - 1] != BORDER) mark(s + d - 1, c);
-            if (sq[s + d + 1] != BORDER) mark(s + d + 1, c);
-            continue;
-        }
-        const int a = c > 0 ? c : -c;
-        const signed char* table = a == KNIGHT ? knight : a == BISHOP ? bishop : a == ROOK ? rook
-                                   : a == QUEEN ? queen : king;
-        for (int i = 1; table[i] != TABLE_END; ++i) {
-            for (int t = s + table[i]; sq[t] != BORDER; t += table[i]) {
-                mark(t, c);
-                if (sq[t] != EMPTY || table[0] != 7) break;
-            }
-        }
-    }
+    const signed char side = wh_bl;
+    make2_move_status = 0;
+    checking_direction1 = checking_direction2 = 0;
+    gen_moves_mode = ATTACK_MODE;
+    quiet = 1;
+    wh_bl = static_cast<signed char>(-side);
+    generate_moves();
+    turn_sqavoid(1);
+    wh_bl = side;
+    make_move_array_basis();
 }
 
 // The phase the evaluation computes, for calling a term routine on its own.
@@ -60,7 +43,6 @@ inline void prepare(const std::string& position) {
     using namespace vintrel;
     engine_setup();
     ASSERT_TRUE(setup(position.c_str())) << position;
-    fill_attacks();
     set_phase();
     tv_nodes = 0;
     tv_nodes_old = -1;
@@ -72,6 +54,7 @@ inline void prepare(const std::string& position) {
         b_materiel[i] = b_materiel[0];
         p[i] = p[0];
     }
+    generate_node();
 }
 
 // The colour-mirrored position: ranks reversed, colours swapped, the other side to move.
