@@ -55,7 +55,7 @@ double level_increment = 0;  // "level": increment in seconds (may be fractional
 
 void clear_level() {
     gameinxmin = gameinxsec = 0;
-    Fischerstartmin = Fischerstartsec = 0;
+    Fischerstartmin = 0;
     Fischersecmove = 0;
     mateinx = 0;
     secprmove = 0;
@@ -69,8 +69,7 @@ void refresh_root_list() {
               s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec, s_mate_search = mate_search,
               s_iterativ = iterativ, s_info_out = info_out, s_mateinx = mateinx,
               s_swhash = swhash, s_moves_inxmin = moves_inxmin, s_min_forxmoves = min_forxmoves,
-              s_sel_delay = sel_delay[0], s_Fischerstartmin = Fischerstartmin,
-              s_Fischerstartsec = Fischerstartsec;
+              s_sel_delay = sel_delay[0], s_Fischerstartmin = Fischerstartmin;
     const signed char s_last_iteration = last_iteration;
     const double s_secprmove = secprmove, s_Fischersecmove = Fischersecmove,
                  s_seconds_per_move = seconds_per_move;
@@ -81,7 +80,7 @@ void refresh_root_list() {
     sel_delay[0] = -500;
     noprint = 1;
     check_search = gameinxmin = gameinxsec = mate_search = iterativ = info_out = mateinx = 0;
-    swhash = moves_inxmin = min_forxmoves = Fischerstartmin = Fischerstartsec = 0;
+    swhash = moves_inxmin = min_forxmoves = Fischerstartmin = 0;
     secprmove = Fischersecmove = seconds_per_move = 0;
     perft_all_promotions = 1;  // the opponent may under-promote: the list needs every piece
     intern = static_cast<signed char>(-intern);
@@ -104,7 +103,6 @@ void refresh_root_list() {
     min_forxmoves = s_min_forxmoves;
     sel_delay[0] = s_sel_delay;
     Fischerstartmin = s_Fischerstartmin;
-    Fischerstartsec = s_Fischerstartsec;
     Fischersecmove = s_Fischersecmove;
     seconds_per_move = s_seconds_per_move;
     noprint = 0;
@@ -369,14 +367,14 @@ Next xb_level(const char* rest) {
     if (fields >= 2 && read_base(f2, level_base_seconds)) max_time = level_base_seconds * 100;
     if (fields >= 3 && read_seconds(f3, level_increment)) inc_time = static_cast<int>(level_increment);
     clear_level();
-    const int minutes = level_base_seconds / 60;
+    // A part minute counts as a whole one, so that a base under a minute is still a clock.
+    const int minutes = (level_base_seconds + 59) / 60;
     if (max_moves > 0) {
         moves_inxmin = max_moves;
-        min_forxmoves = minutes;
+        min_forxmoves = level_base_seconds / 60;
     } else if (level_increment > 0) {
         Fischersecmove = level_increment;
         Fischerstartmin = minutes;
-        Fischerstartsec = level_base_seconds;
     } else {
         gameinxmin = minutes;
         gameinxsec = level_base_seconds;

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "position/board.h"
-#include "position/setup.h"
 #include "search/search.h"
 
 namespace vintrel {
@@ -43,8 +42,8 @@ int bioskey() {
     return waiting;
 }
 
-bool game_in_x_level() { return gameinxmin > 0 || gameinxsec > 0; }
-bool increment_level() { return Fischerstartmin > 0 || Fischerstartsec > 0; }
+bool game_in_x_level() { return gameinxmin > 0; }
+bool increment_level() { return Fischerstartmin > 0; }
 
 // Moves still to be played for a material of m tenths of the start (kings excluded).
 static int moves_for_material(int m) {
@@ -101,7 +100,9 @@ void compute_budget() {
         }
         // Step 6. Game in x (after step 5, so it wins when both are set).
         if (t) {
-            const int base_seconds = gameinxsec > 0 ? gameinxsec : 60 * gameinxmin;
+            // The seconds count where they belong to these minutes (a part minute counts whole).
+            const bool exact = gameinxsec > 0 && (gameinxsec + 59) / 60 == gameinxmin;
+            const int base_seconds = exact ? gameinxsec : 60 * gameinxmin;
             time_left = max_time / 100;
             gameinxlimit1 = base_seconds / 25;  // 4 % of the game
             if (gameinxlimit1 < 4) gameinxlimit1 = 4;
@@ -140,16 +141,12 @@ void compute_budget() {
 }
 
 bool abandon_root_move() {
-    if (ply != 1 || secprmove <= 0 || std::abs(most_recent_best_score) == MATE) return false;
-    if (tv_nodes <= check_time_at_nodes) return false;
-    check_time_at_nodes = tv_nodes + 50.0 * speedfactor;
     if (iteration < 3) return false;
     const float used = static_cast<float>(timepctmovesofar());  // single precision on purpose
     const float e = static_cast<float>(easymove_factor) / 5;
     const bool steady = extended_search_this_iteration == 0;
     const bool give_up = (used > 90 - 80 * e && steady) ||
                          (move_pointer[0] == 0 && ((used > 30 - 20 * e && steady) || used > 50));
-    if (give_up) best_score[0] = most_recent_best_score;
     return give_up;
 }
 

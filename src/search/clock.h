@@ -5,12 +5,11 @@ namespace vintrel {
 
 // Seconds may be fractional ("st 0.5", an increment of 0.5 s), so these two are doubles.
 inline double seconds_per_move = 0;  // seconds per move; 0 = not in force
-inline int gameinxmin = 0;        // the whole game in this many minutes
-inline int gameinxsec = 0;        // the same game's base in seconds: "level 0 0:30 0" has 0 minutes
+inline int gameinxmin = 0;        // the whole game in this many minutes (a part minute counts whole)
+inline int gameinxsec = 0;        // its base in seconds, when known ("level 0 0:30 0"); 0 = 60 x min
 inline int moves_inxmin = 0;      // y of "y moves in x minutes"
 inline int min_forxmoves = 0;
-inline int Fischerstartmin = 0;   // base minutes of an increment level
-inline int Fischerstartsec = 0;   // its base in seconds (a base under a minute is still a level)
+inline int Fischerstartmin = 0;   // base minutes of an increment level (a part minute counts whole)
 inline double Fischersecmove = 0; // increment, seconds
 inline int mateinx = 0;           // mate-in-x level: the budget is off
 inline int max_time = 0;          // engine's remaining clock, hundredths (from "time")
@@ -35,14 +34,15 @@ double henttid();  // hundredths of a second since start ("hent tid": fetch time
 int timepctmovesofar();  // time spent on this move, percent of secprmove
 int bioskey();     // bytes waiting on standard input, without reading them
 
-bool game_in_x_level();   // a "whole game in x" level is in force (minutes or seconds)
+bool game_in_x_level();   // a "whole game in x" level is in force
 bool increment_level();   // a base-plus-increment level is in force
 
 // Turns the level and max_time into secprmove (and spm1..spm4, time_left, moves_left, zq1..zq5).
 // The driver calls it at search entry, after black_8 = count_black_8_row().
 void compute_budget();
-// At ply 1: true when the subtree of the current root move is to be given up. It has then set
-// best_score[0] = most_recent_best_score; the caller retreats with undo_move() and no backup.
+// The abandon rule at ply 1: true when the subtree of the current root move is to be given up.
+// The driver looks only at ply 1, with a budget, no forced mate and past check_time_at_nodes
+// (which it moves on); it then sets best_score[0] = most_recent_best_score and retreats.
 bool abandon_root_move();
 // At the root, before each root move: waiting input stops the search (keyboard_stop = 1).
 bool operator_says_stop();

@@ -17,5 +17,6 @@ void retreat_one_ply();  // step back one ply and restore the board (pointer unc
 void new_best_move_only_mms();
 void new_best_move();
 void mainline();
+void print_progress_line();  // the thinking line of a new best root move
 
 }  // namespace vintrel

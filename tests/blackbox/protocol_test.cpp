@@ -169,7 +169,8 @@ class Protocol : public ::testing::TestWithParam<ProtocolCase> {};
 
 TEST_P(Protocol, Replies) {
     const ProtocolCase& c = GetParam();
-    const vintrel_test::RunResult r = vintrel_test::run_engine(c.input);
+    // A line still waiting ends each search at its third iteration, which keeps the cases short.
+    const vintrel_test::RunResult r = vintrel_test::run_engine(c.input + "ping 99\n");
     EXPECT_EQ(0, r.status);
     const std::vector<std::string> lines = lines_of(r.out);
     EXPECT_EQ("", first_missing(lines, c.expected)) << r.out;
@@ -223,7 +224,7 @@ TEST(Records, AnalyzeOpensTheSearchTrace) {
 
 // End of input ends the loop with status 0; nothing waits for a key.
 TEST(Session, EndOfInputEndsCleanly) {
-    const vintrel_test::RunResult r = vintrel_test::run_engine("e2e4\n");
+    const vintrel_test::RunResult r = vintrel_test::run_engine("sd 2\ne2e4\n");
     EXPECT_EQ(0, r.status);
 }
 

@@ -23,7 +23,7 @@ struct BudgetCase {
     const char* name;
     const char* position;
     double seconds_per_move;
-    int gameinxmin, gameinxsec, moves_inxmin, Fischerstartmin, Fischerstartsec;
+    int gameinxmin, gameinxsec, moves_inxmin, Fischerstartmin;
     double Fischersecmove;
     int mateinx, max_time, mpc, black_8;
     int first_timed;  // 1: more_time_first_move is still 0 (and the table is on)
@@ -37,30 +37,30 @@ void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 constexpr BudgetCase BUDGET_CASES[] = {
-    // name                      position o     t  ts  u   w  ws  f    mx  max_time mpc b8 first before   spm1  spm2  spm3  secprmove time_left moves_left limit1 limit2
-    {"fixed_depth_no_budget",     START,  0,    0, 0,  0,  0, 0,  0,   0,  0,      0,  8, 1,   0,       0,    0,    0,    0,        KEEP,     -1,        KEEP, KEEP},
-    {"mate_level_no_budget",      START,  5,    0, 0,  0,  0, 0,  0,   2,  0,      0,  8, 1,   0,       KEEP, KEEP, KEEP, 0,        KEEP,     -1,        KEEP, KEEP},
-    {"five_seconds_midgame",      START,  5,    0, 0,  0,  0, 0,  0,   0,  0,      0,  6, 0,   0,       5,    5,    5,    8.5,      KEEP,     -1,        KEEP, KEEP},
-    {"five_seconds_opening",      START,  5,    0, 0,  0,  0, 0,  0,   0,  0,      0,  8, 0,   0,       5,    2.5,  2.5,  4.25,     KEEP,     -1,        KEEP, KEEP},
-    {"five_seconds_first_move",   START,  5,    0, 0,  0,  0, 0,  0,   0,  0,      0,  6, 1,   0,       5,    5,    5,    12.75,    KEEP,     -1,        KEEP, KEEP},
-    {"five_seconds_first_opening",START,  5,    0, 0,  0,  0, 0,  0,   0,  0,      0,  8, 1,   0,       5,    2.5,  2.5,  6.375,    KEEP,     -1,        KEEP, KEEP},
-    {"half_second_per_move",      START,  0.5,  0, 0,  0,  0, 0,  0,   0,  0,      0,  8, 0,   0,       0.5,  0.5,  0.5,  0.85,     KEEP,     -1,        KEEP, KEEP},
-    {"forty_moves_game_start",    START,  0,    0, 0,  40, 0, 0,  0,   0,  30000,  0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     300,      42,        KEEP, KEEP},
-    {"forty_moves_after_39",      START,  0,    0, 0,  40, 0, 0,  0,   0,  30000,  78, 6, 0,   0,       100,  100,  100,  170,      300,      3,         KEEP, KEEP},
-    {"game_in_1_minute",          START,  0,    1, 0,  0,  0, 0,  0,   0,  6000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     60,       34,        4,    2},
-    {"game_in_5_minutes",         START,  0,    5, 0,  0,  0, 0,  0,   0,  30000,  0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     300,      34,        12,   6},
-    {"game_in_30_seconds",        START,  0,    0, 30, 0,  0, 0,  0,   0,  3000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     30,       34,        4,    2},
-    {"game_in_x_little_material", ROOKS,  0,    5, 0,  0,  0, 0,  0,   0,  30000,  0,  6, 0,   0,       12.5, 12.5, 12.5, 21.25,    300,      24,        12,   6},
-    {"increment_plenty_of_time",  START,  0,    0, 0,  0,  2, 0,  12,  0,  12000,  0,  6, 0,   0,       KEEP, KEEP, KEEP, 26.4,     528,      34,        KEEP, KEEP},
-    {"increment_half_second",     START,  0,    0, 0,  0,  1, 0,  0.5, 0,  6000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     77,       34,        KEEP, KEEP},
-    {"increment_30s_base",        START,  0,    0, 0,  0,  0, 30, 1,   0,  3000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     64,       34,        KEEP, KEEP},
-    {"increment_low_no_inc",      START,  0,    0, 0,  0,  1, 0,  0,   0,  600,    0,  6, 0,   0,       0.2,  0.2,  0.2,  0.34,     6,        30,        KEEP, KEEP},
-    {"increment_low_with_inc",    START,  0,    0, 0,  0,  1, 0,  2,   0,  1400,   0,  6, 0,   0,       3.5,  3.5,  3.5,  5.95,     14,       4,         KEEP, KEEP},
-    {"budget_exactly_tenth",      START,  0,    0, 0,  0,  1, 0,  0,   0,  300,    0,  6, 0,   0,       0.1,  0.1,  0.1,  0.1,      3,        30,        KEEP, KEEP},
-    {"budget_below_tenth",        START,  0,    1, 0,  0,  0, 0,  0,   0,  300,    0,  6, 0,   0,       KEEP, KEEP, KEEP, 0.1,      3,        34,        KEEP, KEEP},
-    {"console_clock_unset",       START,  0,    5, 0,  0,  0, 0,  0,   0,  0,      0,  8, 0,   0,       0,    0,    0,    0.1,      0,        34,        KEEP, KEEP},
-    {"console_clock_first_move",  START,  0,    5, 0,  0,  0, 0,  0,   0,  0,      0,  8, 1,   0,       0,    0,    0,    0.15,     0,        34,        KEEP, KEEP},
-    {"negative_level_keeps",      START,  -3,   0, 0,  0,  0, 0,  0,   0,  0,      0,  8, 0,   2,       0,    0,    2,    3.4,      0,        0,         KEEP, KEEP},
+    // name                      position o     t  ts  u   w  f    mx  max_time mpc b8 first before   spm1  spm2  spm3  secprmove time_left moves_left limit1 limit2
+    {"fixed_depth_no_budget",     START,  0,    0, 0,  0,  0,  0,   0,  0,      0,  8, 1,   0,       0,    0,    0,    0,        KEEP,     -1,        KEEP, KEEP},
+    {"mate_level_no_budget",      START,  5,    0, 0,  0,  0,  0,   2,  0,      0,  8, 1,   0,       KEEP, KEEP, KEEP, 0,        KEEP,     -1,        KEEP, KEEP},
+    {"five_seconds_midgame",      START,  5,    0, 0,  0,  0,  0,   0,  0,      0,  6, 0,   0,       5,    5,    5,    8.5,      KEEP,     -1,        KEEP, KEEP},
+    {"five_seconds_opening",      START,  5,    0, 0,  0,  0,  0,   0,  0,      0,  8, 0,   0,       5,    2.5,  2.5,  4.25,     KEEP,     -1,        KEEP, KEEP},
+    {"five_seconds_first_move",   START,  5,    0, 0,  0,  0,  0,   0,  0,      0,  6, 1,   0,       5,    5,    5,    12.75,    KEEP,     -1,        KEEP, KEEP},
+    {"five_seconds_first_opening",START,  5,    0, 0,  0,  0,  0,   0,  0,      0,  8, 1,   0,       5,    2.5,  2.5,  6.375,    KEEP,     -1,        KEEP, KEEP},
+    {"half_second_per_move",      START,  0.5,  0, 0,  0,  0,  0,   0,  0,      0,  8, 0,   0,       0.5,  0.5,  0.5,  0.85,     KEEP,     -1,        KEEP, KEEP},
+    {"forty_moves_game_start",    START,  0,    0, 0,  40, 0,  0,   0,  30000,  0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     300,      42,        KEEP, KEEP},
+    {"forty_moves_after_39",      START,  0,    0, 0,  40, 0,  0,   0,  30000,  78, 6, 0,   0,       100,  100,  100,  170,      300,      3,         KEEP, KEEP},
+    {"game_in_1_minute",          START,  0,    1, 0,  0,  0,  0,   0,  6000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     60,       34,        4,    2},
+    {"game_in_5_minutes",         START,  0,    5, 0,  0,  0,  0,   0,  30000,  0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     300,      34,        12,   6},
+    {"game_in_30_seconds",        START,  0,    1, 30, 0,  0,  0,   0,  3000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     30,       34,        4,    2},
+    {"game_in_x_little_material", ROOKS,  0,    5, 0,  0,  0,  0,   0,  30000,  0,  6, 0,   0,       12.5, 12.5, 12.5, 21.25,    300,      24,        12,   6},
+    {"increment_plenty_of_time",  START,  0,    0, 0,  0,  2,  12,  0,  12000,  0,  6, 0,   0,       KEEP, KEEP, KEEP, 26.4,     528,      34,        KEEP, KEEP},
+    {"increment_half_second",     START,  0,    0, 0,  0,  1,  0.5, 0,  6000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     77,       34,        KEEP, KEEP},
+    {"increment_30s_base",        START,  0,    0, 0,  0,  1,  1,   0,  3000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     64,       34,        KEEP, KEEP},
+    {"increment_low_no_inc",      START,  0,    0, 0,  0,  1,  0,   0,  600,    0,  6, 0,   0,       0.2,  0.2,  0.2,  0.34,     6,        30,        KEEP, KEEP},
+    {"increment_low_with_inc",    START,  0,    0, 0,  0,  1,  2,   0,  1400,   0,  6, 0,   0,       3.5,  3.5,  3.5,  5.95,     14,       4,         KEEP, KEEP},
+    {"budget_exactly_tenth",      START,  0,    0, 0,  0,  1,  0,   0,  300,    0,  6, 0,   0,       0.1,  0.1,  0.1,  0.1,      3,        30,        KEEP, KEEP},
+    {"budget_below_tenth",        START,  0,    1, 0,  0,  0,  0,   0,  300,    0,  6, 0,   0,       KEEP, KEEP, KEEP, 0.1,      3,        34,        KEEP, KEEP},
+    {"console_clock_unset",       START,  0,    5, 0,  0,  0,  0,   0,  0,      0,  8, 0,   0,       0,    0,    0,    0.1,      0,        34,        KEEP, KEEP},
+    {"console_clock_first_move",  START,  0,    5, 0,  0,  0,  0,   0,  0,      0,  8, 1,   0,       0,    0,    0,    0.15,     0,        34,        KEEP, KEEP},
+    {"negative_level_keeps",      START,  -3,   0, 0,  0,  0,  0,   0,  0,      0,  8, 0,   2,       0,    0,    2,    3.4,      0,        0,         KEEP, KEEP},
 };
 // clang-format on
 
@@ -77,7 +77,6 @@ TEST_P(Budget, MatchesTheLevel) {
     gameinxsec = c.gameinxsec;
     moves_inxmin = c.moves_inxmin;
     Fischerstartmin = c.Fischerstartmin;
-    Fischerstartsec = c.Fischerstartsec;
     Fischersecmove = c.Fischersecmove;
     mateinx = c.mateinx;
     max_time = c.max_time;
@@ -197,27 +196,25 @@ TEST_P(RootStop, ClockRule) {
 INSTANTIATE_TEST_SUITE_P(Clock, RootStop, ::testing::ValuesIn(STOP_CASES),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
+// The driver has already found ply 1, a budget, no forced mate and the node mark passed.
 struct AbandonCase {
     const char* name;
-    int ply_now, iteration, pct, root_move, extended, score;
-    double nodes;
+    int iteration, pct, root_move, extended;
     bool abandons;
 };
 void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 constexpr AbandonCase ABANDON_CASES[] = {
-    // name                   ply it pct root ext score  nodes   abandons
-    {"not_at_ply_one",         2,  6, 99, 3,   0,  0,     20000,  false},
-    {"before_node_mark",       1,  6, 99, 3,   0,  0,     9000,   false},
-    {"iteration_2",            1,  2, 99, 3,   0,  0,     20000,  false},
-    {"share_over_limit",       1,  6, 83, 3,   0,  0,     20000,  true},
-    {"share_over_limit_ext",   1,  6, 83, 3,   1,  0,     20000,  false},
-    {"first_move_over_28",     1,  6, 29, 0,   0,  0,     20000,  true},
-    {"first_move_28",          1,  6, 28, 0,   0,  0,     20000,  false},
-    {"first_move_ext_51",      1,  6, 51, 0,   1,  0,     20000,  true},
-    {"first_move_ext_50",      1,  6, 50, 0,   1,  0,     20000,  false},
-    {"mate_on_board",          1,  6, 99, 3,   0,  -30000,20000,  false},
+    // name                   it pct root ext abandons
+    {"iteration_2",            2, 99, 3,   0,  false},
+    {"share_over_limit",       6, 83, 3,   0,  true},
+    {"share_at_limit",         6, 82, 3,   0,  false},
+    {"share_over_limit_ext",   6, 83, 3,   1,  false},
+    {"first_move_over_28",     6, 29, 0,   0,  true},
+    {"first_move_28",          6, 28, 0,   0,  false},
+    {"first_move_ext_51",      6, 51, 0,   1,  true},
+    {"first_move_ext_50",      6, 50, 0,   1,  false},
 };
 // clang-format on
 
@@ -229,25 +226,17 @@ protected:
 TEST_P(Abandon, PlyOneRule) {
     const AbandonCase& c = GetParam();
     ASSERT_TRUE(vintrel_test::setup(START));
-    ply = static_cast<signed char>(c.ply_now);
+    ply = 1;
     iteration = static_cast<signed char>(c.iteration);
-    tv_nodes = tv_nodesmsf = c.nodes;
+    tv_nodes = tv_nodesmsf = 20000;
     pctmsf = c.pct;
-    check_time_at_nodes = 10000;
     move_pointer[0] = static_cast<signed char>(c.root_move);
     extended_search_this_iteration = c.extended;
-    most_recent_best_score = c.score;
-    best_score[0] = 77;
+    most_recent_best_score = 0;
     secprmove = 1;
     easymove_factor = 0.5;
 
     EXPECT_EQ(c.abandons, abandon_root_move());
-    if (c.abandons) {
-        EXPECT_EQ(c.score, best_score[0]);
-    }
-    if (c.ply_now == 1 && c.nodes > 10000 && c.score != -30000) {
-        EXPECT_EQ(c.nodes + 50.0 * speedfactor, check_time_at_nodes) << "next look";
-    }
     ply = 0;
     secprmove = 0;
 }
