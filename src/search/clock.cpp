@@ -140,7 +140,19 @@ void compute_budget() {
     check_search = 0;
 }
 
+// Time trouble: under a game clock, one move may take at most an eighth of what is left.
+// The budget alone can ask for more (a quarter of the clock, times 1.7, near the end of an
+// increment game) and is not looked at before iteration 3, while an iteration 2 with its
+// extensions can run for tenths of a second: either loses short games on time.
+static bool clock_in_danger() {
+    if (!(game_in_x_level() || moves_inxmin > 0 || increment_level()) || max_time <= 0)
+        return false;
+    henttid();  // refreshes timeusedthismove
+    return timeusedthismove > max_time / static_cast<double>(CLOCK_SHARE_LIMIT);
+}
+
 bool abandon_root_move() {
+    if (iteration >= 2 && clock_in_danger()) return true;
     if (iteration < 3) return false;
     const float used = static_cast<float>(timepctmovesofar());  // single precision on purpose
     const float e = static_cast<float>(easymove_factor) / 5;
@@ -155,16 +167,15 @@ static void stop_at_root() {
     move_pointer[0] = mobilitet[0];
 }
 
-bool operator_says_stop() {
-    // Any waiting input stops the search; it stays unread for the command loop.
-    if (iteration < 3 || bioskey() <= 0) return false;
-    keyboard_stop = 1;
-    stop_at_root();
-    return true;
-}
-
 bool clock_says_stop() {
     if (secprmove <= 0) return false;
+    // In iteration 1 a move is known once the first root move has been searched.
+    const bool have_move = iteration >= 2 || move_pointer[0] > 0;
+    if (have_move && clock_in_danger()) {
+        time_stop = 1;
+        stop_at_root();
+        return true;
+    }
     const bool queens = pili_count(piliwq) > 0 || pili_count(pilibq) > 0;
     const int material = w_materiel[0] + b_materiel[0] - two_kings;
     const bool look = iteration >= 5 ||

@@ -151,6 +151,11 @@ constexpr StopCase STOP_CASES[] = {
     {"game_in_x_9s_used_20",      6, 0,   0,   3,   0,  0,     900,     0.2,      0.5, 20,  1,  false},
     {"game_in_x_15s_used_31",     6, 0,   0,   3,   0,  0,     1500,    0.2,      0.5, 31,  1,  true},
     {"game_in_x_20s_share_rule",  6, 0,   0,   3,   0,  0,     2000,    0.2,      0.5, 99,  1,  false},
+    {"trouble_eighth_of_clock",   2, 0,   0,   3,   0,  0,     8000,    5,        0.5, 1100,1,  true},
+    {"trouble_under_an_eighth",   2, 0,   0,   3,   0,  0,     8000,    5,        0.5, 900, 1,  false},
+    {"trouble_after_first_move",  1, 0,   0,   1,   0,  0,     8000,    5,        0.5, 1100,1,  true},
+    {"trouble_no_move_yet",       1, 0,   0,   0,   0,  0,     8000,    5,        0.5, 1100,1,  false},
+    {"trouble_needs_game_clock",  6, 0,   0,   3,   0,  0,     8000,    5,        0.5, 1100,0,  false},
 };
 // clang-format on
 
@@ -227,6 +232,7 @@ TEST_P(Abandon, PlyOneRule) {
     const AbandonCase& c = GetParam();
     ASSERT_TRUE(vintrel_test::setup(START));
     ply = 1;
+    gameinxmin = moves_inxmin = Fischerstartmin = 0;  // no game clock: the share rule alone
     iteration = static_cast<signed char>(c.iteration);
     tv_nodes = tv_nodesmsf = 20000;
     pctmsf = c.pct;
@@ -237,6 +243,28 @@ TEST_P(Abandon, PlyOneRule) {
     easymove_factor = 0.5;
 
     EXPECT_EQ(c.abandons, abandon_root_move());
+    ply = 0;
+    secprmove = 0;
+}
+
+TEST(AbandonInTimeTrouble, EighthOfTheGameClock) {
+    vintrel_test::engine_setup();
+    ASSERT_TRUE(vintrel_test::setup(START));
+    ply = 1;
+    gameinxmin = 5;
+    max_time = 8000;  // an eighth: 10 seconds
+    tv_nodes = tv_nodesmsf = 20000;
+    pctmsf = 0;  // the budget's share says go on
+    move_pointer[0] = 3;
+    extended_search_this_iteration = 0;
+    secprmove = 100;
+    easymove_factor = 0.5;
+    iteration = 2;
+    timemovestart = henttid() - 1100;
+    EXPECT_TRUE(abandon_root_move());
+    timemovestart = henttid() - 900;
+    EXPECT_FALSE(abandon_root_move());
+    gameinxmin = 0;
     ply = 0;
     secprmove = 0;
 }
