@@ -50,6 +50,7 @@ enum class Next { top, read, engine_turn, game_end };
 int engine_moves = 0;        // engine moves in this self-play run or game
 int saved_info_out = 0;      // info_out on entry, restored when game mode is left
 bool root_list_stale = false;  // the root list is the last search's, not the position's
+bool engine_moved_last = false;  // whether the last move on the board was the engine's
 int level_base_seconds = 0;  // "level": base of the clock in seconds
 double level_increment = 0;  // "level": increment in seconds (may be fractional)
 
@@ -151,8 +152,16 @@ void start_next_ever_game() {
     startmovetime = henttid();
 }
 
+// No legal move for the side to move. perft's count is asked because a search of a position
+// without a legal move can leave its illegal moves in the root list.
+bool no_legal_move() { return perft(1) == 0; }
+
 // Step 7: the game on the board has ended.
 Next game_end() {
+    // new_game announces "computer mates" from the root score and intern, which names the side
+    // that moved last; when that was the opponent the announcement would claim a false win.
+    if (!engine_moved_last) best_score[0] = 0;
+    engine_moved_last = false;
     move_fr[0][0] = END_OF_LIST;
     if (status == 4) {
         start_next_ever_game();
@@ -169,7 +178,7 @@ Next game_end() {
 // Step 10: the engine plays the side to move; in self-play and ever-play turn after turn.
 Next engine_turn() {
     for (;;) {
-        if (game_over()) {
+        if (game_over() || no_legal_move()) {
             printf("\n");
             return Next::game_end;
         }
@@ -188,6 +197,7 @@ Next engine_turn() {
         make_move(from, to, 1);
         if (status == 3 && engine_moves % 8 == 0) printf("\n");
         make_real_move();
+        engine_moved_last = true;
 
         if (status == 0 || status == 1) return Next::top;
         const bool stopped = keyboard_stop != 0 && magic <= 999;
@@ -577,6 +587,7 @@ Next typed_move(const char* word) {
     signed char f = static_cast<signed char>(from), t = static_cast<signed char>(to);
     make_move(f, t, 1);
     make_real_move();
+    engine_moved_last = false;
     intern = static_cast<signed char>(-intern);
     return status == 1 ? Next::top : Next::engine_turn;
 }
@@ -730,6 +741,10 @@ void play_a_game() {
                 continue;
             case Next::top:
                 // Steps 1.2 and 1.3: the legal moves of the side to move, then the prompt.
+                if (no_legal_move()) {
+                    next = Next::game_end;
+                    continue;
+                }
                 refresh_root_list();
                 if (game_over() || move_fr[0][0] == END_OF_LIST) {
                     next = Next::game_end;

@@ -160,6 +160,11 @@ const ProtocolCase PROTOCOL_CASES[] = {
      {".*\\* 0\\.0 0\\.0 0\\.0 0\\.0 final secprmove 0\\.00 - max_time=1000000 .*"}, MISREAD},
     {"analyze_then_a_move_then_exit", XB + "new\npost\nanalyze\ne2e4\nexit\nping 3\n",
      {"pong 3"}, {"^move ", "^Illegal move"}},
+    {"checkmated_position_ends_the_game",  // and claims no win for the engine
+     XB + "setboard 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\nping 2\n",
+     {" Oh, the game is over\\.\\.\\. *", "pong 2"}, {"computer mates", "^move "}},
+    {"engine_mates", XB + "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\nsd 3\ngo\nping 2\n",
+     {"move d1d8 ", " Oh, the game is over\\.\\.\\. *", "pong 2"}, MISREAD},
     {"exit_outside_analysis_ends", XB + "exit\nping 1\n", {}, {"pong"}},
     {"quit_ends_at_once", XB + "quit\nping 1\n", {}, {"pong"}},
     {"quit_while_analysing", XB + "new\nanalyze\nquit\nping 1\n", {}, {"pong"}},
