@@ -46,7 +46,6 @@ inline constexpr int MAGIC_ONE_PAWN_ATTACK = 14;
 inline constexpr int HASH_DROP_MARGIN = 100;
 inline constexpr int PROMOTION_MOVER_VALUE = 300;
 inline constexpr int WORST_SQUARES_ENOUGH = 250;  // the scan stops once this much is en prise
-inline constexpr int SEE_NOISE = 50;
 inline constexpr int PAWN_ENDGAME_MATERIEL = 3500;  // below: a free pawn march is selected
 
 // Selectivity marks.
@@ -117,28 +116,8 @@ void w_exposure_scan() {
     for (int i = 0; piliwp[i] != 0 && w_worst_SEE < men_value[PAWN]; ++i) w_find_SEE(piliwp[i]);
 }
 
-// How much the mover risks on t, with the move made: x-rays through the vacated f count.
-int w_safety_on_target(int f, int t, int m, int mover_value) {
-    int d = attack_b_min[t];
-    if (d <= -BISHOP) {
-        const int x = meet_b_qrb(f, t);
-        if (x < 0 && x > d) d = x;
-    }
-    if (d == NO_BLACK_ATTACK) return 0;
-    int a = attack_w_min[t];
-    if (a >= BISHOP) {
-        const int x = meet_w_qrb(f, t);
-        if (x > 0 && x < a) a = x;
-    }
-    if (a == NO_WHITE_ATTACK || m == a || men_value[-d] < mover_value + men_value[a]) {
-        const int v = find_SEE_value(t);
-        return v < SEE_NOISE ? 0 : v;
-    }
-    return 0;
-}
-
 // Plays f-t on the board and the mover's list, measures White's worst exposure, takes it back.
-int w_trial_move(int f, int t, int m, int mover_value) {
+int w_trial_move(int f, int t, int m) {
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
@@ -146,7 +125,9 @@ int w_trial_move(int f, int t, int m, int mover_value) {
     prefr = static_cast<signed char>(f);
     preto = static_cast<signed char>(t);
     pretobefore = captured;
-    start_SEE[t] = m == KING ? 0 : w_safety_on_target(f, t, m, mover_value);
+    // The mover's own entry: the scan recomputes it whenever t or f was attacked, and any x-ray
+    // through f would have attacked f, so a separate estimate here would only be thrown away.
+    start_SEE[t] = 0;
     w_exposure_scan();
     change_pili(t, f, m);
     sq[f] = static_cast<signed char>(m);
@@ -279,13 +260,13 @@ void w_score_move(int i) {
     if (m == KING) {
         if (phase > 6 && t != SQ_G1 && t != SQ_C1 && t != SQ_B1) value -= KING_OPENING;
         if (full_analysis) {
-            value -= w_trial_move(f, t, m, mover_value);
+            value -= w_trial_move(f, t, m);
             premat = -w_worst_SEE;
         }
     } else if (full_analysis) {
         if (attack_b_min[t] > NO_BLACK_ATTACK) value -= attack_b_min[t] + ATTACKED_TARGET;
         if (!promotion) {  // a promotion's trial result is not used
-            value -= w_trial_move(f, t, m, mover_value);
+            value -= w_trial_move(f, t, m);
             premat = -w_worst_SEE;
         }
     } else {
@@ -343,26 +324,7 @@ void b_exposure_scan() {
     for (int i = 0; pilibp[i] != 0 && w_worst_SEE < men_value[PAWN]; ++i) b_find_SEE(pilibp[i]);
 }
 
-int b_safety_on_target(int f, int t, int m, int mover_value) {
-    int d = attack_w_min[t];
-    if (d >= BISHOP) {
-        const int x = meet_w_qrb(f, t);
-        if (x > 0 && x < d) d = x;
-    }
-    if (d == NO_WHITE_ATTACK) return 0;
-    int a = attack_b_min[t];
-    if (a <= -BISHOP) {
-        const int x = meet_b_qrb(f, t);
-        if (x < 0 && x > a) a = x;
-    }
-    if (a == NO_BLACK_ATTACK || m == a || men_value[d] < mover_value + men_value[-a]) {
-        const int v = find_SEE_value(t);
-        return v < SEE_NOISE ? 0 : v;
-    }
-    return 0;
-}
-
-int b_trial_move(int f, int t, int m, int mover_value) {
+int b_trial_move(int f, int t, int m) {
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
@@ -370,7 +332,9 @@ int b_trial_move(int f, int t, int m, int mover_value) {
     prefr = static_cast<signed char>(f);
     preto = static_cast<signed char>(t);
     pretobefore = captured;
-    start_SEE[t] = m == -KING ? 0 : b_safety_on_target(f, t, m, mover_value);
+    // The mover's own entry: the scan recomputes it whenever t or f was attacked, and any x-ray
+    // through f would have attacked f, so a separate estimate here would only be thrown away.
+    start_SEE[t] = 0;
     b_exposure_scan();
     change_pili(t, f, m);
     sq[f] = static_cast<signed char>(m);
@@ -501,13 +465,13 @@ void b_score_move(int i) {
     if (m == -KING) {
         if (phase > 6 && t != SQ_G8 && t != SQ_C8 && t != SQ_B8) value += KING_OPENING;
         if (full_analysis) {
-            value += b_trial_move(f, t, m, mover_value);
+            value += b_trial_move(f, t, m);
             premat = w_worst_SEE;
         }
     } else if (full_analysis) {
         if (attack_w_min[t] < NO_WHITE_ATTACK) value += ATTACKED_TARGET - attack_w_min[t];
         if (!promotion) {  // a promotion's trial result is not used
-            value += b_trial_move(f, t, m, mover_value);
+            value += b_trial_move(f, t, m);
             premat = w_worst_SEE;
         }
     } else {

@@ -130,6 +130,7 @@ const HashCase HASH_CASES[] = {
     {"white_dropped_101_worse", true, -101, 0, 1, 8, false},
     {"black_dropped_101_worse", false, 101, 0, 1, -8, false},
     {"magic_10_ignores_it", true, 0, 0, 10, 8, true},
+    {"black_magic_10_ignores_it", false, 0, 0, 10, -8, true},
 };
 class HashMove : public ::testing::TestWithParam<HashCase> {};
 
@@ -426,6 +427,51 @@ TEST(ExchangeTerms, ReducedFormAfterTheTableMoveCountsTheEscape) {
     EXPECT_EQ(move_value[1][2], escape + (centrum[square("e2")] - centrum[square("d4")]));
     leave_ply_one();
 }
+
+TEST(ExchangeTerms, ScanGoesOnPastASmallWorstThreat) {
+    // The h4 pawn (100) is the worst square; Nd4 moving away exposes the queen to the d8 rook.
+    prepare_position("3rk2r/8/8/8/3N3P/8/8/3Q2K1/w");
+    set_moves({{"d4", "b5"}, {"g1", "g2"}});
+    make_move_array_extra();
+    EXPECT_EQ(premat_of("d4", "b5"), -1050);
+    EXPECT_EQ(premat_of("g1", "g2"), -100);
+}
+
+struct PawnCase {
+    const char* name;
+    const char* position;
+    const char* from;
+    const char* to;
+    int expected;
+};
+void PrintTo(const PawnCase& c, std::ostream* os) { *os << c.name; }
+// Pawn advances far up the board; Black's constant is 75 where White's is 70, on purpose.
+const PawnCase PAWN_CASES[] = {
+    // centre c6 16 - c5 20 = -4; + 70 + rank 6
+    {"white_to_the_sixth", "4k3/8/8/2P5/8/8/8/4K3/w", "c5", "c6", -4 + 70 + 6},
+    // the same with a black pawn on c7 in front: - 30
+    {"white_to_the_sixth_met", "4k3/2p5/8/2P5/8/8/8/4K3/w", "c5", "c6", -4 + 70 + 6 - 30},
+    // centre term + 4 for Black; - 75 + rank 3
+    {"black_to_the_third", "4k3/8/8/8/2p5/8/8/4K3/b", "c4", "c3", 4 - 75 + 3},
+    {"black_to_the_third_met", "4k3/8/8/8/2p5/8/2P5/4K3/b", "c4", "c3", 4 - 75 + 3 + 30},
+    // attacking a rook: (5 x 4 x 7) / 49 = 2
+    {"white_attacks_a_rook", "4k3/8/8/3r4/8/2P5/8/4K3/w", "c3", "c4", 4 + 2},
+    // cxd5 takes the pawn that forked the e4 knight: centre 4, capture 100 + 2, 300 + 290 / 2
+    {"pawn_takes_the_forking_pawn", "4k3/8/8/3p4/2P1N3/8/8/4K3/w", "c4", "d5", 4 + 102 + 445},
+    // Qd7 next to the king, guarded by the d1 rook: centre 4, check 250, + 200, king attack - 13
+    {"queen_guarded_next_to_the_king", "4k3/8/8/8/Q7/8/8/3RK3/w", "a4", "d7", 4 + 250 + 200 - 13},
+};
+class PawnAdvance : public ::testing::TestWithParam<PawnCase> {};
+
+TEST_P(PawnAdvance, ScoresTheAdvance) {
+    prepare_position(GetParam().position);
+    set_moves({{GetParam().from, GetParam().to}});
+    make_move_array_extra();
+    EXPECT_EQ(value_of(GetParam().from, GetParam().to), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PawnAdvance, ::testing::ValuesIn(PAWN_CASES),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 // --- the board is left exactly as found ------------------------------------------------------
 
