@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "position/setup.h"
+#include "search/bench.h"
+#include "search/perft.h"
 
 namespace vintrel {
 
@@ -15,6 +17,8 @@ void play_a_game() {
         char word[TEXT_BUFFER] = {};
         if (sscanf(line, "%351s", word) != 1) continue;
         if (strcmp(word, "quit") == 0 || strcmp(word, "exit") == 0) exit(0);
+        if (strcmp(word, "perft") == 0) perft_command(strstr(line, "perft") + 5);
+        if (strcmp(word, "bench") == 0) bench_command();
     }
 }
 

@@ -36,5 +36,8 @@ void pawnmove_into_array(int from, int to, int base);
 int pawncovered(int square);
 void w_attack_quiet(int square);
 void b_attack_quiet(int square);
+// 1 when a king move of the side to move (wh_bl) goes to an attacked square, or a castling
+// starts in check or passes an attacked square; reads the enemy attack table of this node.
+int illegal_king_move(int from, int to);
 
 }  // namespace vintrel

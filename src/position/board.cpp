@@ -123,8 +123,9 @@ void unpack_promotion(int code, int& step, int& piece) {
 }
 
 void nulstil() {
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        sq_avoid_check[s] = 0;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) sq_avoid_check[s] = 0;
+    // The templates cover every cell the reset copies, so no cell above h8 reads as attacked.
+    for (int s = FIRST_SQUARE; s < ATTACK_CELLS; ++s) {
         attack_w_nul[s] = NO_WHITE_ATTACK;
         attack_b_nul[s] = NO_BLACK_ATTACK;
     }

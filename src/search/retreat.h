@@ -12,9 +12,11 @@ void minimax();
 void evt_cut_off();
 void cut_off();
 void undo_move();
-void restore_board();  // the board half of undo_move: board, lists, keys stay exact
+void restore_board();    // the board half of undo_move: board, lists and rights stay exact
+void retreat_one_ply();  // step back one ply and restore the board (pointer unchanged)
 void new_best_move_only_mms();
 void new_best_move();
 void mainline();
+void print_progress_line();  // the thinking line of a new best root move
 
 }  // namespace vintrel

@@ -107,6 +107,7 @@ inline int show_pv = 1;                 // post / nopost
 inline int info_out = 0;                // console information level
 inline int discztrace = 0;              // trace plies up to this to the search trace
 inline int check_search = 0;
+inline int poll_input = 1;  // 0: waiting input does not stop the search (bench, tests)
 inline int draw_score = 0;
 inline int experiment_quiet = 0, quiet_depth_ply = 0;
 inline int qtrace = 0;

@@ -1,0 +1,320 @@
+// Pawn structure: one white and one black routine per pawn, summed by pawn_structure().
+#include "eval/terms.h"
+#include "movegen/generate.h"
+#include "search/search.h"
+
+namespace vintrel {
+
+// clang-format off
+const SquareTable wbauercentrum = by_ranks({
+    { 8, 12, 16, 20, 20, 16, 12,  8},
+    { 8, 12, 16, 20, 20, 16, 12,  8},
+    { 8, 12, 16, 23, 23, 16, 12,  8},
+    { 6, 10, 16, 27, 27, 13,  8,  4},
+    { 2,  4, 10, 22, 22,  4,  2, -2},
+    {-3, -2, -2,  0,  0, -4, -2, -3},
+    {-6, -6, -6, -6, -6, -6, -6, -6},
+    { 0,  0,  0,  0,  0,  0,  0,  0}});
+const SquareTable sbauercentrum = rank_mirrored(wbauercentrum);
+
+const SquareTable wblockedpawn = by_ranks({
+    { 0,  0,  0,  0,  0,  0,  0,  0},
+    { 0,  0,  0,  0,  0,  0,  0,  0},
+    { 0,  0,  0,  0,  0,  0,  0,  0},
+    { 0,  0,  0,  0,  0,  0,  0,  0},
+    { 0,  0,  0,  0,  0,  0,  0,  0},
+    { 8, 12, 16, 20, 20, 16, 12,  8},
+    {12, 16, 20, 24, 24, 20, 16, 12},
+    { 0,  0,  0,  0,  0,  0,  0,  0}});
+const SquareTable bblockedpawn = rank_mirrored(wblockedpawn);
+// clang-format on
+
+// Pawn cover of a board square; squares off the board are never covered.
+static bool on_board(int x) { return x >= FIRST_SQUARE && x <= LAST_SQUARE; }
+static bool w_pawn_covers(int x) { return on_board(x) && attack_w_min[x] == PAWN; }
+static bool b_pawn_covers(int x) { return on_board(x) && attack_b_min[x] == -PAWN; }
+static bool no_pieces_on_board() {
+    return pili_count(piliwn) + pili_count(piliwb) + pili_count(piliwr) + pili_count(piliwq) +
+               pili_count(pilibn) + pili_count(pilibb) + pili_count(pilibr) +
+               pili_count(pilibq) ==
+           0;
+}
+
+int wbauerbewertung(int s, int r, int f) {
+    const int m = materiel_10_0, E = 10 - m;
+    int t = 0;
+    pawnstatus[s] = PAWN_NORMAL;
+
+    // Step 1. A pawn still on rank 2 or 3 with its way blocked.
+    if (s < SQ_A4) {
+        const int W = wblockedpawn[s], c = sq[s + 10];
+        if (c == EMPTY) {
+        } else if (c == -PAWN) {
+            t -= W * m / 4;
+        } else if (c >= KNIGHT) {
+            t -= W * m / 8;
+        } else {
+            t -= 3 * W * m / 16;
+        }
+    }
+    // Step 2. Storm against a king castled on the other wing.
+    if ((f <= 3 && file_of(sqbk) <= 3 && file_of(sqwk) >= 6) ||
+        (f >= 6 && file_of(sqbk) >= 6 && file_of(sqwk) <= 3))
+        t += (r - 3) * 16 * m / 10;
+    // Step 3. Centre.
+    t += m * wbauercentrum[s] / 3;
+    // Step 4. A fifth-rank pawn without both pawns behind it, while pieces remain.
+    if (r == 5 && m > 3 && !(sq[s - 9] == PAWN && sq[s - 11] == PAWN)) t += 15 - 5 * m;
+    // Step 5. Defended and attacked.
+    if (attack_w_min[s] < NO_WHITE_ATTACK) {
+        if (attack_b_min[s] > NO_BLACK_ATTACK) t -= r;
+    } else {
+        t -= 3 + r;
+        if (attack_b_min[s] > NO_BLACK_ATTACK) t -= 3 + r;
+    }
+    // Step 6. Attacked by a black pawn (on rank 5 only when the push is attacked too).
+    if (r < 6 && attack_b_min[s] == -PAWN && (r != 5 || attack_b_min[s + 10] == -PAWN)) {
+        const int k = attack_w_min[s] == PAWN ? 10 : 20;
+        if (sq[s + 9] == PAWN || sq[s + 11] == PAWN)
+            t -= k + r;
+        else
+            t -= k * r / 5;
+    }
+    // Step 7. Isolated and doubled.
+    const int n = wbauern[f];
+    if (wbauern[f - 1] == 0 && wbauern[f + 1] == 0) {
+        pawnstatus[s] = PAWN_ISOLATED;
+        t += -20 / n;
+        if (n > 1) {
+            t -= 3;
+            t += -15 / n;
+        }
+    } else if (n > 1) {
+        t += -15 / n;
+    }
+    // Step 8. Backward.
+    int u = t;
+    if (!w_pawn_covers(s) && !w_pawn_covers(s + 10) && !w_pawn_covers(s - 10) &&
+        (s > SQ_H2 || !w_pawn_covers(s + 20))) {
+        pawnstatus[s] = PAWN_BACKWARD;
+        u = t - 10;
+        if (b_pawn_covers(s + 10) || (b_pawn_covers(s + 20) && !w_pawn_covers(s + 20))) {
+            if (sbauern[f] > 0) return t - 25;
+            u = t - 35;
+        }
+    }
+    // Step 9. A black pawn on the file: not passed.
+    if (sbauern[f] > 0) return u;
+    // Step 10. Passed unless a black pawn covers a square of its way up to rank 6.
+    if (s < SQ_A7) {
+        for (int x = s; x < SQ_A7; x += 10)
+            if (b_pawn_covers(x)) return u;
+    }
+    // Step 11. Passed pawn.
+    pawnstatus[s] = PAWN_PASSED;
+    if (f > frei1) frei1 = f;
+    if (f < frei2) frei2 = f;
+    u += first_pp_value;
+    // Step 12. Rule of the square in a pure pawn ending.
+    if (no_pieces_on_board()) {
+        const int q = SQ_A8 - 1 + f;
+        const int dp = 8 - r, dk = king_distance(sqbk, q);
+        if (dp < dk - (wh_bl == BLACK ? 1 : 0)) u += 200 + 80 * r;
+    }
+    // Step 13. Later passed pawns of the side count a third each.
+    first_pp_value /= 3;
+    // Step 14. Rank, growing toward the endgame.
+    u += r * 45 * E / 10;
+    // Step 15. By rank: the way ahead free and covered.
+    if (r == 5) {
+        u += 80;
+    } else if (r == 6) {
+        if (sq[s + 10] == EMPTY && attack_b_min[s + 10] == NO_BLACK_ATTACK)
+            u += (sq[s + 20] == EMPTY && attack_b_min[s + 20] == NO_BLACK_ATTACK) ? 176 : 148;
+        else
+            u += 120;
+        if (attack_w_min[s + 10] < NO_WHITE_ATTACK)
+            u += attack_w_min[s + 20] < NO_WHITE_ATTACK ? 40 : 20;
+    } else if (r == 7) {
+        u += (sq[s + 10] == EMPTY && attack_b_min[s + 10] == NO_BLACK_ATTACK) ? 210 : 120;
+        if (attack_w_min[s + 10] < NO_WHITE_ATTACK) u += 50;
+    }
+    // Step 16. A bishop right behind it.
+    if (s > SQ_H3 && (sq[s + 9] == BISHOP || sq[s + 11] == BISHOP)) u += 30;
+    // Step 17. Pawn support.
+    if (w_pawn_covers(s) || w_pawn_covers(s + 10)) u += r * 5 * E / 10;
+    // Step 18. King distances in the endgame (each product divided on its own).
+    if (m < 6) {
+        const int D = E * r;
+        u -= abs_int(f - file_of(sqwk)) * D / 10;
+        u -= abs_int(r + 1 - rank_of(sqwk)) * D / 10;
+        u += abs_int(f - file_of(sqbk)) * D / 10;
+        u += abs_int(r + 2 - rank_of(sqbk)) * D / 10;
+    }
+    // Step 19. Blockaded by a black man.
+    if (is_black_man(sq[s + 10]) && !w_pawn_covers(s + 10)) u -= E * r * 20 / 10;
+    return u;
+}
+
+int sbauerbewertung(int s, int r_white, int f) {
+    const int m = materiel_10_0, E = 10 - m;
+    const int r = 9 - r_white;  // ranks counted from Black's side
+    int t = 0;
+    pawnstatus[s] = PAWN_NORMAL;
+
+    // Step 1. A pawn still on rank 7 or 6 with its way blocked.
+    if (s > SQ_H5) {
+        const int W = bblockedpawn[s], c = sq[s - 10];
+        if (c == EMPTY) {
+        } else if (c == PAWN) {
+            t += W * m / 4;
+        } else if (c <= -KNIGHT) {
+            t += W * m / 8;
+        } else {
+            t += 3 * W * m / 16;
+        }
+    }
+    // Step 2. Storm against a king castled on the other wing.
+    if ((f <= 3 && file_of(sqwk) <= 3 && file_of(sqbk) >= 6) ||
+        (f >= 6 && file_of(sqwk) >= 6 && file_of(sqbk) <= 3))
+        t -= (r - 3) * 16 * m / 10;
+    // Step 3. Centre.
+    t -= m * sbauercentrum[s] / 3;
+    // Step 4. A fifth-rank pawn without both pawns behind it, while pieces remain.
+    if (r == 5 && m > 3 && !(sq[s + 9] == -PAWN && sq[s + 11] == -PAWN)) t -= 15 - 5 * m;
+    // Step 5. Defended and attacked.
+    if (attack_b_min[s] > NO_BLACK_ATTACK) {
+        if (attack_w_min[s] < NO_WHITE_ATTACK) t += r;
+    } else {
+        t += 3 + r;
+        if (attack_w_min[s] < NO_WHITE_ATTACK) t += 3 + r;
+    }
+    // Step 6. Attacked by a white pawn (on rank 5 only when the push is attacked too).
+    if (r < 6 && attack_w_min[s] == PAWN && (r != 5 || attack_w_min[s - 10] == PAWN)) {
+        const int k = attack_b_min[s] == -PAWN ? 10 : 20;
+        if (sq[s - 9] == -PAWN || sq[s - 11] == -PAWN)
+            t += k + r;
+        else
+            t += k * r / 5;
+    }
+    // Step 7. Isolated and doubled.
+    const int n = sbauern[f];
+    if (sbauern[f - 1] == 0 && sbauern[f + 1] == 0) {
+        pawnstatus[s] = PAWN_ISOLATED;
+        t -= -20 / n;
+        if (n > 1) {
+            t += 3;
+            t -= -15 / n;
+        }
+    } else if (n > 1) {
+        t -= -15 / n;
+    }
+    // Step 8. Backward.
+    int u = t;
+    if (!b_pawn_covers(s) && !b_pawn_covers(s - 10) && !b_pawn_covers(s + 10) &&
+        (s < SQ_A7 || !b_pawn_covers(s - 20))) {
+        pawnstatus[s] = PAWN_BACKWARD;
+        u = t + 10;
+        if (w_pawn_covers(s - 10) || (w_pawn_covers(s - 20) && !b_pawn_covers(s - 20))) {
+            if (wbauern[f] > 0) return t + 25;
+            u = t + 35;
+        }
+    }
+    // Step 9. A white pawn on the file: not passed.
+    if (wbauern[f] > 0) return u;
+    // Step 10. Passed unless a white pawn covers a square of its way down to rank 3.
+    if (s >= SQ_A3) {
+        for (int x = s; x >= SQ_A3; x -= 10)
+            if (w_pawn_covers(x)) return u;
+    }
+    // Step 11. Passed pawn.
+    pawnstatus[s] = PAWN_PASSED;
+    if (f > frei1) frei1 = f;
+    if (f < frei2) frei2 = f;
+    u -= first_pp_value;
+    // Step 12. Rule of the square in a pure pawn ending.
+    if (no_pieces_on_board()) {
+        const int q = SQ_A1 - 1 + f;
+        const int dp = 8 - r, dk = king_distance(sqwk, q);
+        if (dp < dk - (wh_bl == WHITE ? 1 : 0)) u -= 200 + 80 * r;
+    }
+    // Step 13. Later passed pawns of the side count a third each.
+    first_pp_value /= 3;
+    // Step 14. Rank, growing toward the endgame.
+    u -= r * 45 * E / 10;
+    // Step 15. By rank: the way ahead free and covered.
+    if (r == 5) {
+        u -= 80;
+    } else if (r == 6) {
+        if (sq[s - 10] == EMPTY && attack_w_min[s - 10] == NO_WHITE_ATTACK)
+            u -= (sq[s - 20] == EMPTY && attack_w_min[s - 20] == NO_WHITE_ATTACK) ? 176 : 148;
+        else
+            u -= 120;
+        if (attack_b_min[s - 10] > NO_BLACK_ATTACK)
+            u -= attack_b_min[s - 20] > NO_BLACK_ATTACK ? 40 : 20;
+    } else if (r == 7) {
+        u -= (sq[s - 10] == EMPTY && attack_w_min[s - 10] == NO_WHITE_ATTACK) ? 210 : 120;
+        if (attack_b_min[s - 10] > NO_BLACK_ATTACK) u -= 50;
+    }
+    // Step 16. A bishop right behind it.
+    if (s < SQ_A6 && (sq[s - 9] == -BISHOP || sq[s - 11] == -BISHOP)) u -= 30;
+    // Step 17. Pawn support.
+    if (b_pawn_covers(s) || b_pawn_covers(s - 10)) u -= r * 5 * E / 10;
+    // Step 18. King distances in the endgame (each product divided on its own).
+    if (m < 6) {
+        const int D = E * r;
+        u += abs_int(f - file_of(sqbk)) * D / 10;
+        u += abs_int(r_white - 1 - rank_of(sqbk)) * D / 10;
+        u -= abs_int(f - file_of(sqwk)) * D / 10;
+        u -= abs_int(r_white - 2 - rank_of(sqwk)) * D / 10;
+    }
+    // Step 19. Blockaded by a white man.
+    if (is_white_man(sq[s - 10]) && !b_pawn_covers(s - 10)) u += E * r * 20 / 10;
+    return u;
+}
+
+// The pawns of one side, then the bonus for passed pawns far apart (subtracted for Black).
+static int w_pawn_sum() {
+    first_pp_value = pili_count(piliwq) > 0 ? 80 : 40;
+    frei1 = NO_FREE_FILE_HIGH;
+    frei2 = NO_FREE_FILE_LOW;
+    int s = 0;
+    for (int i = 0; i < PILI_SQUARES && piliwp[i] != 0; ++i)
+        s += wbauerbewertung(piliwp[i], rank_of(piliwp[i]), file_of(piliwp[i]));
+    if (frei1 > 0) {
+        const int d = abs_int(frei1 - frei2);
+        if (d > 1) {
+            s += (d + 1) * 45;
+            if (no_pieces_on_board()) s += d == 2 ? 300 : 800;
+        }
+    }
+    return s;
+}
+
+static int b_pawn_sum() {
+    first_pp_value = pili_count(pilibq) > 0 ? 80 : 40;
+    frei1 = NO_FREE_FILE_HIGH;
+    frei2 = NO_FREE_FILE_LOW;
+    int s = 0;
+    for (int i = 0; i < PILI_SQUARES && pilibp[i] != 0; ++i)
+        s += sbauerbewertung(pilibp[i], rank_of(pilibp[i]), file_of(pilibp[i]));
+    if (frei1 > 0) {
+        const int d = abs_int(frei1 - frei2);
+        if (d > 1) {
+            s -= (d + 1) * 45;
+            if (no_pieces_on_board()) s -= d == 2 ? 300 : 800;
+        }
+    }
+    return s;
+}
+
+int pawn_structure() {
+    for (int f = 0; f < FILE_SLOTS; ++f) wbauern[f] = sbauern[f] = 0;
+    for (int i = 0; i < PILI_SQUARES && piliwp[i] != 0; ++i) ++wbauern[file_of(piliwp[i])];
+    for (int i = 0; i < PILI_SQUARES && pilibp[i] != 0; ++i) ++sbauern[file_of(pilibp[i])];
+    const int white = w_pawn_sum();
+    const int black = b_pawn_sum();
+    return white + black;
+}
+
+}  // namespace vintrel

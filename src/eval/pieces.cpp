@@ -1,0 +1,567 @@
+// Piece activity (mobility, centre, en prise and trapped men, pins, cover) and rook placement.
+// All counters are White's view: white men add, black men subtract.
+#include "eval/eval.h"
+#include "eval/terms.h"
+#include "movegen/generate.h"
+#include "search/search.h"
+
+namespace vintrel {
+
+// clang-format off
+const SquareTable w_n_sq = by_ranks({
+    {-9, -4, -1,  1,  1, -1, -4, -9},
+    {-4,  2,  5,  7,  7,  5,  2, -4},
+    {-1,  8, 14, 16, 16, 14,  8, -1},
+    {-4,  4, 10, 12, 12, 10,  4, -4},
+    {-7,  5,  8, 11, 11,  8,  5, -7},
+    {-5,  3,  5,  7,  7,  5,  3, -5},
+    {-3,  1,  2,  4,  4,  2,  1, -3},
+    {-6, -4, -2,  0,  0, -2, -4, -6}});
+const SquareTable b_n_sq = rank_mirrored(w_n_sq);
+// clang-format on
+
+inline constexpr int TRAPPED_ONE_ESCAPE = 50;  // an attacked man with one way out
+inline constexpr int TRAPPED_NO_ESCAPE = 150;  // with none
+inline constexpr int SLIDES = 7;               // range byte of a sliding move table
+
+// The least attacker's code with a knight counted as a bishop, as the sliders compare them.
+static int knight_as_bishop(int code) { return code == KNIGHT ? BISHOP : code; }
+static int least_black(int x) { return knight_as_bishop(-attack_b_min[x]); }
+static int least_white(int x) { return knight_as_bishop(attack_w_min[x]); }
+static bool b_attacks(int x) { return attack_b_min[x] > NO_BLACK_ATTACK; }
+static bool w_attacks(int x) { return attack_w_min[x] < NO_WHITE_ATTACK; }
+
+// --- cover ----------------------------------------------------------------------------------
+
+void w_covered_and_uncovered_pieces(int s) {
+    const int c = sq[s];
+    if (w_attacks(s)) {
+        if (b_attacks(s)) {
+            wcover -= 6;
+            const int least = -attack_b_min[s];
+            if (least < c) wcover -= (men_value[c] - men_value[least]) / 15;
+        }
+    } else {
+        wcover -= 9;
+        if (b_attacks(s)) wcover -= men_value[c] / 15;
+    }
+}
+
+void b_covered_and_uncovered_pieces(int s) {
+    const int c = -sq[s];
+    if (b_attacks(s)) {
+        if (w_attacks(s)) {
+            wcover += 6;
+            const int least = attack_w_min[s];
+            if (least < c) wcover += (men_value[c] - men_value[least]) / 15;
+        }
+    } else {
+        wcover += 9;
+        if (w_attacks(s)) wcover += men_value[c] / 15;
+    }
+}
+
+// --- one move ---------------------------------------------------------------------------------
+
+void w_mobility(int t, int c) {
+    ++mobility;
+    if (!b_attacks(t) || (-attack_b_min[t] >= c && w_attacks(t))) ++mobility_free_sq;
+}
+
+void b_mobility(int t, int c) {
+    --mobility;
+    if (!w_attacks(t) || (attack_w_min[t] >= -c && b_attacks(t))) --mobility_free_sq;
+}
+
+// --- sliders ----------------------------------------------------------------------------------
+
+// The walk past the second man: a king or queen behind it is worth a little more.
+static int next_man_beyond(int t, int d) {
+    t += d;
+    while (sq[t] == EMPTY) t += d;
+    return sq[t];
+}
+
+void w_check_directions(const signed char* table, int s) {
+    const int P = knight_as_bishop(sq[s]);
+    const int m0 = mobility;
+    gem_mobility = mobility;
+    if (sq[s] == BISHOP) sum_centre[0] += (2 * king_centrum[s] - 20) / 3;
+
+    // Step 2. En prise: attacked and undefended, or attacked by a cheaper man.
+    int E = SAFE;
+    if (b_attacks(s) && (!w_attacks(s) || least_black(s) < P)) E = 0;
+
+    const bool slides = table[0] == SLIDES;
+    for (int i = 1; table[i] != TABLE_END; ++i) {
+        const int d = table[i];
+        int t = s + d;
+        // Step 3a. The empty squares up to the first man: moves and escapes.
+        while (sq[t] == EMPTY) {
+            w_mobility(t, P);
+            if (E < 2 && (!b_attacks(t) || (least_black(t) >= P && w_attacks(t)))) ++E;
+            if (!slides) break;
+            t += d;
+        }
+        if (!slides || sq[t] == BORDER) continue;
+        // Step 3b. The first man M1 and, behind it, the next man M2 on the line.
+        const int t1 = t, c1 = sq[t1];
+        t += d;
+        while (sq[t] == EMPTY) t += d;
+        const int t2 = t, c2 = sq[t2];
+        if (c2 > -KNIGHT || c2 < -KING) continue;  // the border or not a black piece
+        const int n = knight_as_bishop(-c2);
+        int K = 0;  // 0: nothing scored on this line
+        if (c1 == -KNIGHT) {
+            w_mobility(t2, P);
+            K = P > BISHOP ? 10 : -1;
+        } else if (is_black_man(c1)) {
+            w_mobility(t2, P);
+            K = P <= -c1 ? -1 : (c1 == -PAWN ? 3 : 10);
+        } else if (c1 == PAWN) {
+            K = (d == 10 || d == -10) ? 0 : 3;
+        } else if (c1 == KNIGHT || c1 == BISHOP || c1 == ROOK || c1 == KING) {
+            const bool queen_behind_own = P == QUEEN && c1 != KING;
+            const bool rook_behind_rook = P == ROOK && c1 == ROOK;
+            K = (queen_behind_own || rook_behind_rook) ? 0 : 10;
+        }
+        if (K == 0) continue;
+        if (K < 0) {  // the safe scoring: the slider is not in danger on this line
+            K = 10;
+            E = SAFE;
+        }
+        if (n > P) wpin += (n - P) * K;
+        if (!b_attacks(t2)) wpin += K + n;
+        const int beyond = next_man_beyond(t2, d);
+        if (beyond == -KING) wpin += 12;
+        if (beyond == -QUEEN) wpin += 6;
+    }
+    // Step 4. Attacked with fewer than two escapes: trapped.
+    if (E == 1) wpin -= TRAPPED_ONE_ESCAPE;
+    if (E == 0) wpin -= TRAPPED_NO_ESCAPE;
+    // Step 5. Low mobility costs extra.
+    diff_mobility = mobility - m0;
+    if (diff_mobility < 2) mobility += 2 * diff_mobility - 4;
+}
+
+void b_check_directions(const signed char* table, int s) {
+    const int P = knight_as_bishop(-sq[s]);
+    const int m0 = mobility;
+    gem_mobility = mobility;
+    if (sq[s] == -BISHOP) sum_centre[0] -= (2 * king_centrum[s] - 20) / 3;
+
+    // Step 2. En prise: attacked and undefended, or attacked by a cheaper man.
+    int E = SAFE;
+    if (w_attacks(s) && (!b_attacks(s) || least_white(s) < P)) E = 0;
+
+    const bool slides = table[0] == SLIDES;
+    for (int i = 1; table[i] != TABLE_END; ++i) {
+        const int d = table[i];
+        int t = s + d;
+        // Step 3a. The empty squares up to the first man: moves and escapes.
+        while (sq[t] == EMPTY) {
+            b_mobility(t, -P);
+            if (E < 2 && (!w_attacks(t) || (least_white(t) >= P && b_attacks(t)))) ++E;
+            if (!slides) break;
+            t += d;
+        }
+        if (!slides || sq[t] == BORDER) continue;
+        // Step 3b. The first man M1 and, behind it, the next man M2 on the line.
+        const int t1 = t, c1 = sq[t1];
+        t += d;
+        while (sq[t] == EMPTY) t += d;
+        const int t2 = t, c2 = sq[t2];
+        if (c2 < KNIGHT || c2 > KING) continue;  // the border or not a white piece
+        const int n = knight_as_bishop(c2);
+        int K = 0;  // 0: nothing scored on this line
+        if (c1 == KNIGHT) {
+            b_mobility(t2, -P);
+            K = P > BISHOP ? 10 : -1;
+        } else if (is_white_man(c1)) {
+            b_mobility(t2, -P);
+            K = P <= c1 ? -1 : (c1 == PAWN ? 3 : 10);
+        } else if (c1 == -PAWN) {
+            K = (d == 10 || d == -10) ? 0 : 3;
+        } else if (c1 == -KNIGHT || c1 == -BISHOP || c1 == -ROOK || c1 == -KING) {
+            const bool queen_behind_own = P == QUEEN && c1 != -KING;
+            const bool rook_behind_rook = P == ROOK && c1 == -ROOK;
+            K = (queen_behind_own || rook_behind_rook) ? 0 : 10;
+        }
+        if (K == 0) continue;
+        if (K < 0) {  // the safe scoring: the slider is not in danger on this line
+            K = 10;
+            E = SAFE;
+        }
+        if (n > P) wpin -= (n - P) * K;
+        if (!w_attacks(t2)) wpin -= K + n;
+        const int beyond = next_man_beyond(t2, d);
+        if (beyond == KING) wpin -= 12;
+        if (beyond == QUEEN) wpin -= 6;
+    }
+    // Step 4. Attacked with fewer than two escapes: trapped.
+    if (E == 1) wpin += TRAPPED_ONE_ESCAPE;
+    if (E == 0) wpin += TRAPPED_NO_ESCAPE;
+    // Step 5. Low mobility costs extra.
+    diff_mobility = m0 - mobility;
+    if (diff_mobility < 2) mobility += 4 - 2 * diff_mobility;
+}
+
+// --- knights ----------------------------------------------------------------------------------
+
+void w_check_knight(int s) {
+    const int m0 = mobility, phase = materiel_10_0;
+    gem_mobility = mobility;
+    const int N = w_n_sq[s];
+    sum_centre[0] += phase * N / 8;
+    // Step 2. Outpost: no black pawn can attack the square now or on its file up to rank 6.
+    if (N >= 8 && attack_b_min[s] != -PAWN) {
+        bool outpost = true;
+        for (int x = s + 10; x < SQ_A7; x += 10)
+            if (attack_b_min[x] == -PAWN) outpost = false;
+        if (outpost) {
+            int N2 = N;
+            if (attack_w_min[s] == PAWN)
+                N2 += 12;
+            else if (w_attacks(s))
+                N2 += 6;
+            if (!b_attacks(s)) N2 += 6;
+            if (sq[s + 10] == -PAWN) N2 += 3;
+            sum_centre[0] += phase * N2 / 8;
+        }
+    }
+    // Step 3. En prise.
+    int E = (b_attacks(s) && !w_attacks(s)) || attack_b_min[s] == -PAWN ? 0 : SAFE;
+    // Step 4. The leaps.
+    for (int i = 1; knight[i] != TABLE_END; ++i) {
+        const int t = s + knight[i], c = sq[t];
+        if (c == EMPTY) {
+            w_mobility(t, KNIGHT);
+            if (E < 2 && (!b_attacks(t) || (attack_b_min[t] != -PAWN && w_attacks(t)))) ++E;
+        } else if (c == -PAWN) {
+            w_mobility(t, KNIGHT);
+        } else if (is_black_man(c)) {
+            w_mobility(t, KNIGHT);
+            E = SAFE;
+        }
+    }
+    // Step 5. Trapped.
+    if (E == 1) wpin -= TRAPPED_ONE_ESCAPE;
+    if (E == 0) wpin -= TRAPPED_NO_ESCAPE;
+    // Step 6. Low mobility.
+    diff_mobility = mobility - m0;
+    if (diff_mobility < 2) mobility += 3 * diff_mobility - 6;
+}
+
+void b_check_knight(int s) {
+    const int m0 = mobility, phase = materiel_10_0;
+    gem_mobility = mobility;
+    const int N = b_n_sq[s];
+    sum_centre[0] -= phase * N / 8;
+    // Step 2. Outpost: no white pawn can attack the square now or on its file down to rank 3.
+    if (N >= 8 && attack_w_min[s] != PAWN) {
+        bool outpost = true;
+        for (int x = s - 10; x > SQ_H2; x -= 10)
+            if (attack_w_min[x] == PAWN) outpost = false;
+        if (outpost) {
+            int N2 = N;
+            if (attack_b_min[s] == -PAWN)
+                N2 += 12;
+            else if (b_attacks(s))
+                N2 += 6;
+            if (!w_attacks(s)) N2 += 6;
+            if (sq[s - 10] == PAWN) N2 += 3;
+            sum_centre[0] -= phase * N2 / 8;
+        }
+    }
+    // Step 3. En prise.
+    int E = (w_attacks(s) && !b_attacks(s)) || attack_w_min[s] == PAWN ? 0 : SAFE;
+    // Step 4. The leaps.
+    for (int i = 1; knight[i] != TABLE_END; ++i) {
+        const int t = s + knight[i], c = sq[t];
+        if (c == EMPTY) {
+            b_mobility(t, -KNIGHT);
+            if (E < 2 && (!w_attacks(t) || (attack_w_min[t] != PAWN && b_attacks(t)))) ++E;
+        } else if (c == PAWN) {
+            b_mobility(t, -KNIGHT);
+        } else if (is_white_man(c)) {
+            b_mobility(t, -KNIGHT);
+            E = SAFE;
+        }
+    }
+    // Step 5. Trapped.
+    if (E == 1) wpin += TRAPPED_ONE_ESCAPE;
+    if (E == 0) wpin += TRAPPED_NO_ESCAPE;
+    // Step 6. Low mobility.
+    diff_mobility = m0 - mobility;
+    if (diff_mobility < 2) mobility += 6 - 3 * diff_mobility;
+}
+
+// --- rooks --------------------------------------------------------------------------------------
+
+// What one scan along the rook's file found.
+struct FileScan {
+    bool open_end;  // reached the border
+    int j;          // men passed
+    int off2;       // own rooks (1) and queens (5) met before any other man
+};
+
+// The rook-pawn divisor: t counts the men between (a queen as one more than a rook).
+static int pawn_divisor(int t) { return t == 1 ? 30 : 10 * (t + 1); }
+static int men_between(const FileScan& sc) { return sc.j + (sc.off2 > 4 ? sc.off2 - 4 : sc.off2); }
+static int open_file_bonus(int j, int off, int m) {
+    int b = (50 - 4 * j) * m / 10;
+    if (off > 0) b += off <= 5 ? 3 : (off == 6 ? 8 : 6);
+    return b;
+}
+
+// One scan of a white rook's file from s in direction d (+10 up, -10 down).
+static FileScan w_rook_scan(int s, int d, int off, int& n) {
+    const int m = materiel_10_0, r = rank_of(s), bp = pili_count(pilibp);
+    FileScan sc{false, 0, 0};
+    for (int x = s + d;; x += d) {
+        const int c = sq[x];
+        if (c == BORDER) {
+            sc.open_end = true;
+            return sc;
+        }
+        // Penetration into ranks 6 to 8, before any man has been passed.
+        if (x > SQ_H5 && sc.j == 0 && sc.off2 == 0 && (c == EMPTY || is_black_man(c))) {
+            const int a = attack_b_min[x], w = attack_w_min[x];
+            const bool unsafe = (a <= -PAWN && a >= -BISHOP) ||
+                                (a == -ROOK && w > BISHOP && off < 1) ||
+                                ((a == -QUEEN || a == -KING) && w == NO_WHITE_ATTACK && off < 1);
+            if (!unsafe) {
+                int T = rank_of(x) == 7 ? 18 : 8;
+                if (rank_of(x) >= 7 && rank_of(sqbk) == 8) T += 5;
+                if (c != EMPTY) T += 4;
+                ++n;
+                vrook += m * (T + bp) / (10 * n);
+            }
+        }
+        if (c == EMPTY) continue;
+        if (c == QUEEN || c == ROOK) {
+            if (sc.j == 0)
+                sc.off2 += c == QUEEN ? 5 : 1;
+            else
+                ++sc.j;
+        } else if (c == KNIGHT || c == BISHOP || c == KING) {
+            ++sc.j;
+        } else if (c <= -KNIGHT) {
+            if (c == -QUEEN || c == -KING) vrook += 8;
+            if ((c == -KNIGHT || c == -BISHOP) && sc.j == 0 && sc.off2 == 0 &&
+                attack_b_min[x] != -PAWN)
+                vrook += 5;
+            ++sc.j;
+        } else {
+            // A pawn ends the scan.
+            const int t = men_between(sc), u = pawn_divisor(t), pr = rank_of(x);
+            if (c == PAWN) {
+                if (pawnstatus[x] == PAWN_PASSED) {
+                    vrook += d / 2 + 20 + pr * 5 * (10 - m) / u;
+                } else {
+                    if (pawnstatus[x] == PAWN_BACKWARD) vrook += 3;
+                    if (d > 0) vrook += 2 * abs_int(pr - r) - 6 - t;
+                    // The pawn's way up: the first square a black pawn guards.
+                    int k = 0, occupied = 0;
+                    for (int y = x + 10; sq[y] != BORDER; y += 10) {
+                        ++k;
+                        if (sq[y] != EMPTY) ++occupied;
+                        if (attack_b_min[y] == -PAWN) {
+                            if (!(attack_w_min[y] != PAWN && sq[y + 9] == -PAWN &&
+                                  sq[y + 11] == -PAWN)) {
+                                vrook += 15 - k - 4 * occupied;
+                                if (sq[y + 9] == -PAWN && sq[y - 1] != EMPTY) vrook += 2;
+                                if (sq[y + 11] == -PAWN && sq[y + 1] != EMPTY) vrook += 2;
+                            }
+                            break;
+                        }
+                        if (sq[y] == PAWN || sq[y] == -PAWN) break;
+                    }
+                }
+            } else {
+                if (pawnstatus[x] == PAWN_PASSED) {
+                    vrook += (45 - 5 * pr) * (10 - m) / u - d / 2 + 20;
+                } else {
+                    if (pawnstatus[x] == PAWN_ISOLATED || pawnstatus[x] == PAWN_BACKWARD) vrook += 3;
+                    if (d > 0) vrook += 3 * (pr - t);
+                    if (attack_b_min[x] == NO_BLACK_ATTACK)
+                        vrook += 6 - t;
+                    else if (attack_b_min[x] != -PAWN)
+                        vrook += 3 - t;
+                }
+            }
+            return sc;
+        }
+    }
+}
+
+void vrook_value(int s) {
+    const int m = materiel_10_0, r = rank_of(s), f = file_of(s), bp = pili_count(pilibp);
+    // Step 1. Centre files while pieces remain.
+    vrook += m > 3 ? -3 - abs_int(4 - f) : -10;
+    // Step 2. Advanced ranks.
+    if (r == 7) {
+        vrook += (bp + 55) * (m + 3) / 20;
+        if (rank_of(sqbk) == 8) vrook += 10;
+    } else if (r == 6 || r == 8) {
+        vrook += (bp + 35) * (m + r - 5) / 20;
+    }
+    // Step 3. Behind the rook: own rooks and queens backing it, and whether the file is clear.
+    int off = 0;
+    bool clear_behind = false;
+    for (int x = s - 10;; x -= 10) {
+        const int c = sq[x];
+        if (c == BORDER) {
+            clear_behind = true;
+            break;
+        }
+        if (c == ROOK)
+            off += 1;
+        else if (c == QUEEN)
+            off += 5;
+        else if (c != EMPTY)
+            break;
+    }
+    // Steps 4 and 5. Up the file, then down when needed; the open-file bonus.
+    int n = 0;  // penetration bonuses so far, over both scans
+    const FileScan up = w_rook_scan(s, 10, off, n);
+    if (clear_behind) {
+        if (up.open_end)
+            vrook += open_file_bonus(up.j, off, m);
+        else
+            w_rook_scan(s, -10, off, n);
+        return;
+    }
+    const FileScan down = w_rook_scan(s, -10, up.off2, n);
+    if (up.open_end && down.open_end) vrook += open_file_bonus(down.j, up.off2, m);
+}
+
+// One scan of a black rook's file from s in direction d (-10 toward rank 1 first). Mirrors the
+// white scan, except for the two own-pawn rules marked below.
+static FileScan b_rook_scan(int s, int d, int off, int& n) {
+    const int m = materiel_10_0, r = 9 - rank_of(s), f = file_of(s), wp = pili_count(piliwp);
+    FileScan sc{false, 0, 0};
+    for (int x = s + d;; x += d) {
+        const int c = sq[x];
+        if (c == BORDER) {
+            sc.open_end = true;
+            return sc;
+        }
+        // Penetration into ranks 3 to 1, before any man has been passed.
+        if (x < SQ_A4 && sc.j == 0 && sc.off2 == 0 && (c == EMPTY || is_white_man(c))) {
+            const int a = attack_w_min[x], b = attack_b_min[x];
+            const bool unsafe = (a >= PAWN && a <= BISHOP) ||
+                                (a == ROOK && b < -BISHOP && off < 1) ||
+                                ((a == QUEEN || a == KING) && b == NO_BLACK_ATTACK && off < 1);
+            if (!unsafe) {
+                int T = rank_of(x) == 2 ? 18 : 8;
+                if (rank_of(x) <= 2 && rank_of(sqwk) == 1) T += 5;
+                if (c != EMPTY) T += 4;
+                ++n;
+                vrook -= m * (T + wp) / (10 * n);
+            }
+        }
+        if (c == EMPTY) continue;
+        if (c == -QUEEN || c == -ROOK) {
+            if (sc.j == 0)
+                sc.off2 += c == -QUEEN ? 5 : 1;
+            else
+                ++sc.j;
+        } else if (c == -KNIGHT || c == -BISHOP || c == -KING) {
+            ++sc.j;
+        } else if (c >= KNIGHT) {
+            if (c == QUEEN || c == KING) vrook -= 8;
+            if ((c == KNIGHT || c == BISHOP) && sc.j == 0 && sc.off2 == 0 &&
+                attack_w_min[x] != PAWN)
+                vrook -= 5;
+            ++sc.j;
+        } else {
+            // A pawn ends the scan. dd: +10 toward rank 1 (Black's "up"), -10 toward rank 8.
+            const int dd = -d;
+            const int t = men_between(sc), u = pawn_divisor(t), pr = 9 - rank_of(x);
+            if (c == -PAWN) {
+                if (pawnstatus[x] == PAWN_PASSED) {
+                    vrook -= dd / 2 + 20 + pr * 5 * (10 - m) / u;
+                } else {
+                    if (pawnstatus[x] == PAWN_BACKWARD) vrook -= 3;
+                    // Asymmetric on purpose: t is subtracted here as in the white rule.
+                    if (dd > 0) vrook += 6 - 2 * abs_int(pr - r) - t;
+                    // Asymmetric on purpose: no white counterpart. The pawn's way is open.
+                    if (sq[x - 10] == EMPTY && (rank_of(x) != 7 || sq[x - 20] == EMPTY))
+                        vrook += t - (7 - abs_int(4 - f));
+                    // The pawn's way down: the first square a white pawn guards.
+                    int k = 0, occupied = 0;
+                    for (int y = x - 10; sq[y] != BORDER; y -= 10) {
+                        ++k;
+                        if (sq[y] != EMPTY) ++occupied;
+                        if (attack_w_min[y] == PAWN) {
+                            if (!(attack_b_min[y] != -PAWN && sq[y - 9] == PAWN &&
+                                  sq[y - 11] == PAWN)) {
+                                vrook -= 15 - k - 4 * occupied;
+                                if (sq[y - 11] == PAWN && sq[y - 1] != EMPTY) vrook -= 2;
+                                if (sq[y - 9] == PAWN && sq[y + 1] != EMPTY) vrook -= 2;
+                            }
+                            break;
+                        }
+                        if (sq[y] == PAWN || sq[y] == -PAWN) break;
+                    }
+                }
+            } else {
+                if (pawnstatus[x] == PAWN_PASSED) {
+                    vrook -= (45 - 5 * pr) * (10 - m) / u - dd / 2 + 20;
+                } else {
+                    if (pawnstatus[x] == PAWN_ISOLATED || pawnstatus[x] == PAWN_BACKWARD) vrook -= 3;
+                    if (dd > 0) vrook -= 3 * (pr - t);
+                    if (attack_w_min[x] == NO_WHITE_ATTACK)
+                        vrook -= 6 - t;
+                    else if (attack_w_min[x] != PAWN)
+                        vrook -= 3 - t;
+                }
+            }
+            return sc;
+        }
+    }
+}
+
+void vrookblack_value(int s) {
+    const int m = materiel_10_0, r = 9 - rank_of(s), f = file_of(s), wp = pili_count(piliwp);
+    // Step 1. Centre files while pieces remain.
+    vrook -= m > 3 ? -3 - abs_int(4 - f) : -10;
+    // Step 2. Advanced ranks (counted from Black's side).
+    if (r == 7) {
+        vrook -= (wp + 55) * (m + 3) / 20;
+        if (rank_of(sqwk) == 1) vrook -= 10;
+    } else if (r == 6 || r == 8) {
+        vrook -= (wp + 35) * (m + r - 5) / 20;
+    }
+    // Step 3. Behind the rook.
+    int off = 0;
+    bool clear_behind = false;
+    for (int x = s + 10;; x += 10) {
+        const int c = sq[x];
+        if (c == BORDER) {
+            clear_behind = true;
+            break;
+        }
+        if (c == -ROOK)
+            off += 1;
+        else if (c == -QUEEN)
+            off += 5;
+        else if (c != EMPTY)
+            break;
+    }
+    // Steps 4 and 5. Toward rank 1, then toward rank 8 when needed; the open-file bonus.
+    int n = 0;
+    const FileScan up = b_rook_scan(s, -10, off, n);
+    if (clear_behind) {
+        if (up.open_end)
+            vrook -= open_file_bonus(up.j, off, m);
+        else
+            b_rook_scan(s, 10, off, n);
+        return;
+    }
+    const FileScan down = b_rook_scan(s, 10, up.off2, n);
+    if (up.open_end && down.open_end) vrook -= open_file_bonus(down.j, up.off2, m);
+}
+
+}  // namespace vintrel

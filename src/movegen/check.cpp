@@ -1,0 +1,71 @@
+// Does a move, not yet made (or just made), give check? Directly or by discovery.
+#include "movegen/check.h"
+
+#include "movegen/generate.h"
+#include "position/board.h"
+
+namespace vintrel {
+
+static int abs_i(int x) { return x < 0 ? -x : x; }
+
+int is_move_a_check(int from, int to) {
+    if (to > LAST_SQUARE) return 0;  // promotions are never reported
+    int c = sq[from];
+    if (!is_man(c)) c = sq[to];
+    if (!is_man(c)) return 0;
+    const int a = abs_i(c);
+    if (a == KING) return 0;  // king moves and castlings are never reported
+    const bool white = c > 0;
+    const int K = white ? sqbk : sqwk;
+    const int enemy_king = white ? -KING : KING;
+    const int d = tab_dir[to][K];
+    if (d == 0) {
+        if (a != KNIGHT || knight[0] != 7) return 0;
+        // Nightrider: slide along the leaps that point toward the king.
+        for (int i = 1; knight[i] != TABLE_END; ++i) {
+            const int o = knight[i];
+            if ((to > K && o > 0) || (to < K && o < 0)) continue;
+            int s = to + o;
+            while (sq[s] == EMPTY) s += o;
+            if (s == K) return 1;
+        }
+        return 0;
+    }
+    if (a == KNIGHT) return d == KNIGHT_LEAP;
+    if (d == KNIGHT_LEAP) return 0;
+    const int ad = abs_i(d);
+    if ((a == ROOK && (ad == 9 || ad == 11)) || (a == BISHOP && (ad == 1 || ad == 10))) return 0;
+    if (a == PAWN) return white ? (K == to + 9 || K == to + 11) : (K == to - 9 || K == to - 11);
+    int s = to + d;
+    while (sq[s] == EMPTY || s == from) s += d;  // the square the mover leaves counts as empty
+    if (s == K) return 1;
+
+    // Blocked: a discovered check through the vacated from-square?
+    const int d2 = tab_dir[from][K];
+    if (d2 == 0 || d2 == KNIGHT_LEAP) return 0;
+    if (abs_i(tab_dir[from][to]) == abs_i(d2)) return 0;
+    if (white ? attack_w_min[from] == NO_WHITE_ATTACK : attack_b_min[from] == NO_BLACK_ATTACK)
+        return 0;  // no own man behind from could be unmasked
+    s = from + d2;
+    while (sq[s] == EMPTY || s == to) s += d2;
+    if (s != K || sq[s] != enemy_king) return 0;
+    s = from - d2;
+    while (sq[s] == EMPTY) s -= d2;
+    const int b = sq[s];
+    if (white ? b <= 1 : b >= -1) return 0;
+    const int ab = abs_i(b);
+    const int ad2 = abs_i(d2);
+    if (ab == QUEEN) return 1;
+    if (ab == BISHOP) return ad2 == 9 || ad2 == 11;
+    if (ab == ROOK) return ad2 == 10 || ad2 == 1;
+    return 0;
+}
+
+int zzis_move_a_check(int from, int to) {
+    if (swcheck != 0) return swcheck == 1;
+    const int r = is_move_a_check(from, to);
+    swcheck = r ? 1 : 2;
+    return r;
+}
+
+}  // namespace vintrel

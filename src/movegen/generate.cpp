@@ -1,0 +1,293 @@
+// Pseudo-legal moves, attack tables and check detection in one walk over the men.
+#include "movegen/generate.h"
+
+#include <cstdio>
+
+#include "frontend/output.h"
+#include "position/variants.h"
+#include "search/search.h"
+
+namespace vintrel {
+
+// clang-format off
+const signed char grid[BOARD_CELLS] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 1, 1, 2, 2, 3, 3, 4, 4, 0,
+    0, 1, 1, 2, 2, 3, 3, 4, 4, 0,
+    0, 5, 5, 6, 6, 7, 7, 8, 8, 0,
+    0, 5, 5, 6, 6, 7, 7, 8, 8, 0,
+    0, 9, 9,10,10,11,11,12,12, 0,
+    0, 9, 9,10,10,11,11,12,12, 0,
+    0,13,13,14,14,15,15,16,16, 0,
+    0,13,13,14,14,15,15,16,16, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+// clang-format on
+
+// One bounded store: a full list drops the move and counts it, never writes past the ply's slots.
+static inline void store_move(int from, int to) {
+    if (move_point >= MAX_MOVES) {
+        ++list_full;
+        return;
+    }
+    move_fr[ply][move_point] = static_cast<signed char>(from);
+    move_to[ply][move_point] = static_cast<signed char>(to);
+    ++move_point;
+}
+
+int pawncovered(int square) {
+    if (!variant) return 0;
+    const int c = sq[square];
+    if (c > 1) return sq[square - 9] == PAWN || sq[square - 11] == PAWN;
+    if (c < -1) return sq[square + 9] == -PAWN || sq[square + 11] == -PAWN;
+    return 0;
+}
+
+void w_attack_quiet(int square) {
+    if (!quiet) return;
+    const int c = sq[square];
+    if (c >= -1) return;  // only an enemy man on the square matters
+    if (attack_b_min[square] == NO_BLACK_ATTACK) {
+        quiet = 0;
+        return;
+    }
+    const int attacker = attack_w_min[square];
+    if (attacker < -c && !(attacker == KNIGHT && c == -BISHOP)) quiet = 0;
+}
+
+void b_attack_quiet(int square) {
+    if (!quiet) return;
+    const int c = sq[square];
+    if (c <= 1) return;
+    if (attack_w_min[square] == NO_WHITE_ATTACK) {
+        quiet = 0;
+        return;
+    }
+    const int attacker = -attack_b_min[square];
+    if (attacker < c && !(attacker == KNIGHT && c == BISHOP)) quiet = 0;
+}
+
+static inline void record_check(int step, int from, int king_square) {
+    if (checking_direction1 == 0) {
+        checking_direction1 = static_cast<signed char>(step);
+        sq_checking_man = static_cast<signed char>(from);
+        sq_checked_king = static_cast<signed char>(king_square);
+    } else {
+        checking_direction2 = static_cast<signed char>(step);
+    }
+}
+
+void generate_moves_2(const signed char* table, int from) {
+    if (chess_variant == 1 && pawncovered(from)) return;
+    const int code = sq[from];
+    if (!is_man(code)) {
+        printf(" ingen brik til ch1:%d", from);
+        if (gen_moves_mode == ATTACK_MODE) printf(" gen_moves_mode equal only_attack");
+        printf(" black queen=%d", pilibq[0]);
+        shop();
+        return;
+    }
+    const bool white = wh_bl == WHITE;
+    const int enemy_king = white ? sqbk : sqwk;
+    const bool full = gen_moves_mode == FULL_MODE;
+    const bool is_king = code == KING * wh_bl;
+    const int range = table[0];
+    for (int i = 1; table[i] != TABLE_END; ++i) {
+        const int d = table[i];
+        for (int s = from + d;; s += d) {
+            const int target = sq[s];
+            if (target == BORDER) break;
+            if (white ? code < attack_w_min[s] : code > attack_b_min[s]) {
+                if (white) {
+                    attack_w_min[s] = static_cast<signed char>(code);
+                    w_attack_quiet(s);
+                } else {
+                    attack_b_min[s] = static_cast<signed char>(code);
+                    b_attack_quiet(s);
+                }
+                if (s == enemy_king) {
+                    if (full)
+                        make2_move_status = 1;
+                    else
+                        record_check(d, from, s);
+                }
+            }
+            if (white ? target > 1 : target < -1) break;  // an own man: defended, not a move
+            if (full) {
+                bool store = true;
+                if (is_king) {
+                    const bool enemy_pawn_attacks =
+                        white ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
+                              : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
+                    const bool checker_is_pawn = sq[sq_checking_man] == -PAWN * wh_bl;
+                    if ((d == checking_direction1 && !checker_is_pawn) ||
+                        (d == checking_direction2 && sq[from - d] != -PAWN * wh_bl) ||
+                        enemy_pawn_attacks)
+                        break;
+                } else if (checking_direction1 != 0 && !sq_avoid_check[s]) {
+                    store = false;
+                }
+                if (only_kingmoves_from && from != only_kingmoves_from) store = false;
+                if (chess_variant == CODE_GRIDCHESS && grid[s] == grid[from]) store = false;
+                if (store) store_move(from, s);
+            }
+            if (target != EMPTY || range != 7) break;
+        }
+    }
+}
+
+void pawnmove_into_array(int from, int to, int base) {
+    if (checking_direction1 != 0 && !sq_avoid_check[to] && to != p[ply].ep_square) return;
+    // Pawns obey the grid only in gridchess, like every other man there.
+    if (chess_variant == CODE_GRIDCHESS && grid[to] == grid[from]) return;
+    const bool seventh = wh_bl == WHITE ? from > 80 : from < 39;
+    if (!seventh || base == 0) {
+        store_move(from, to);
+        return;
+    }
+    store_move(from, base);  // queen first
+    if (chess_variant == CODE_SHATRANJ) return;  // every shatranj promotion is the same ferz
+    const bool root_worse = (intern == WHITE && best_score[0] < draw_score) ||
+                            (intern == BLACK && best_score[0] > draw_score);
+    if (perft_all_promotions || tv_pat > 0 || root_worse) {
+        store_move(from, base + 1);
+        store_move(from, base + 2);
+    }
+    store_move(from, base + 3);
+}
+
+void generate_pawn_moves(int from) {
+    if (chess_variant == 1 && pawncovered(from)) return;
+    const int f = wh_bl;
+    const int code = PAWN * f;
+    const bool full = gen_moves_mode == FULL_MODE && only_kingmoves_from == 0;
+    const int enemy_king = f == WHITE ? sqbk : sqwk;
+    if (full && sq[from + 10 * f] == EMPTY) {
+        pawnmove_into_array(from, from + 10 * f, 116);
+        const bool home = f == WHITE ? from <= 38 : from >= 81;
+        if (chess_variant != CODE_SHATRANJ && home && sq[from + 20 * f] == EMPTY)
+            pawnmove_into_array(from, from + 20 * f, 0);
+    }
+    const int steps[2] = {9 * f, 11 * f};
+    const int bases[2] = {111, 121};
+    for (int k = 0; k < 2; ++k) {
+        const int t = from + steps[k];
+        if (f == WHITE) {
+            attack_w_min[t] = static_cast<signed char>(code);
+            w_attack_quiet(t);
+        } else {
+            attack_b_min[t] = static_cast<signed char>(code);
+            b_attack_quiet(t);
+        }
+        if (t == enemy_king) {
+            if (gen_moves_mode == ATTACK_MODE)
+                record_check(steps[k], from, t);
+            else
+                make2_move_status = 1;  // a pawn can take the king: the last move was illegal
+        }
+        if (full && ((f == WHITE ? sq[t] < -1 : (sq[t] > 1 && sq[t] != BORDER)) ||
+                     (t == p[ply].ep_square && t != 0)))
+            pawnmove_into_array(from, t, bases[k]);
+    }
+}
+
+static void generate_castlings() {
+    const int base = wh_bl == WHITE ? 0 : 70;  // black: every square + 70
+    const int k = KING * wh_bl, r = ROOK * wh_bl;
+    const PositionRecord& rec = p[ply];
+    const int shortright = wh_bl == WHITE ? rec.castle_w_short : rec.castle_b_short;
+    const int longright = wh_bl == WHITE ? rec.castle_w_long : rec.castle_b_long;
+    auto empty = [&](int s) { return sq[s + base] == EMPTY; };
+    // A right left set by a position string never moves an empty square or another man.
+    if (sq[SQ_E1 + base] == k) {
+        if (shortright == 1 && sq[SQ_H1 + base] == r && empty(SQ_F1) && empty(SQ_G1))
+            store_move(SQ_E1 + base, SQ_G1 + base);
+        if (longright == 1 && sq[SQ_A1 + base] == r && empty(SQ_D1) && empty(SQ_C1) &&
+            empty(SQ_B1))
+            store_move(SQ_E1 + base, SQ_C1 + base);
+    } else if (chess_variant == CODE_WILDCASTLE && sq[SQ_D1 + base] == k) {
+        if (shortright == 1 && sq[SQ_H1 + base] == r && empty(SQ_E1) && empty(SQ_F1) &&
+            empty(SQ_G1))
+            store_move(SQ_D1 + base, SQ_G1 + base);
+        // d1-c1 would only repeat the plain king step, so the long right gives no castling here.
+    }
+}
+
+void generate_moves() {
+    const bool white = wh_bl == WHITE;
+    signed char* table = white ? attack_w_min : attack_b_min;
+    const signed char* tmpl = white ? attack_w_nul : attack_b_nul;
+    for (int s = FIRST_SQUARE; s < ATTACK_CELLS; ++s) table[s] = tmpl[s];
+    move_point = 0;
+    only_kingmoves_from = 0;
+    if (checking_direction2 != 0 && gen_moves_mode == FULL_MODE)
+        only_kingmoves_from = white ? sqwk : sqbk;
+
+    const signed char* pawns = white ? piliwp : pilibp;
+    const signed char* rooks = white ? piliwr : pilibr;
+    const signed char* bishops = white ? piliwb : pilibb;
+    const signed char* knights = white ? piliwn : pilibn;
+    const signed char* queens = white ? piliwq : pilibq;
+
+    for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !make2_move_status; ++i)
+        generate_pawn_moves(pawns[i]);
+    for (int i = 0; i < PILI_SQUARES && rooks[i] != 0 && !make2_move_status; ++i)
+        generate_moves_2(rook, rooks[i]);
+    for (int i = 0; i < PILI_SQUARES && bishops[i] != 0 && !make2_move_status; ++i)
+        generate_moves_2(bishop, bishops[i]);
+    for (int i = 0; i < PILI_SQUARES && knights[i] != 0 && !make2_move_status; ++i)
+        generate_moves_2(knight, knights[i]);
+    const int own_king = white ? sqwk : sqbk;
+    if (chess_variant != 1 && own_king != 0 && !make2_move_status) generate_moves_2(king, own_king);
+    for (int i = 0; i < PILI_SQUARES && queens[i] != 0 && !make2_move_status; ++i) {
+        generate_moves_2(queen, queens[i]);
+        if ((chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP) &&
+            !make2_move_status)
+            generate_moves_2(knight, queens[i]);
+    }
+    if (gen_moves_mode == FULL_MODE && only_kingmoves_from == 0 && chess_variant != 1 &&
+        !make2_move_status)
+        generate_castlings();
+}
+
+void turn_sqavoid(int mark) {
+    if (checking_direction1 == 0) return;
+    for (int s = sq_checking_man; s != sq_checked_king; s += checking_direction1) {
+        if (s < FIRST_SQUARE || s > LAST_SQUARE) {
+            printf(" x<a1 or x>h8 x=%d sqking=%d dir1=%d", s, sq_checked_king, checking_direction1);
+            break;  // never walk off the board
+        }
+        sq_avoid_check[s] = static_cast<unsigned char>(mark);
+    }
+}
+
+void make_move_array_basis() {
+    gen_moves_mode = FULL_MODE;
+    generate_moves();
+    turn_sqavoid(0);
+    mobilitet[ply] = move_point;
+    realmoves[ply] = make2_move_status == 1 ? REALMOVES_NO_VERDICT : move_point;
+    move_pointer[ply] = 0;
+    move_fr[ply][move_point] = END_OF_LIST;
+}
+
+int illegal_king_move(int from, int to) {
+    const bool white = wh_bl == WHITE;
+    auto attacked = [&](int s) {
+        return white ? attack_b_min[s] > NO_BLACK_ATTACK : attack_w_min[s] < NO_WHITE_ATTACK;
+    };
+    if (to > LAST_SQUARE || from != (white ? sqwk : sqbk)) return 0;
+    if (attacked(to)) return 1;
+    const int base = white ? 0 : 70;
+    if (from == SQ_E1 + base && to == SQ_G1 + base)
+        return attacked(SQ_E1 + base) || attacked(SQ_F1 + base);
+    if (from == SQ_E1 + base && to == SQ_C1 + base)
+        return attacked(SQ_E1 + base) || attacked(SQ_D1 + base);
+    if (chess_variant == CODE_WILDCASTLE && from == SQ_D1 + base && to == SQ_G1 + base)
+        return attacked(SQ_D1 + base) || attacked(SQ_E1 + base) || attacked(SQ_F1 + base);
+    return 0;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,84 @@
+// bench: the same positions, the same depth, a cleared table: the node total must not move
+// unless the search or the evaluation does.
+#include "search/bench.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/output.h"
+#include "movegen/generate.h"
+#include "position/setup.h"
+#include "search/clock.h"
+#include "search/driver.h"
+#include "search/search.h"
+#include "search/table.h"
+
+namespace vintrel {
+
+// clang-format off
+static const char* const BENCH_POSITIONS[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",               // opening
+    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",       // opening
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",   // middlegame
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", // middlegame
+    "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1 w - - 0 1",             // tactical
+    "Q7/p4rkp/3q4/2p1p1N1/P1P5/8/7B/7K w - - 0 1",                          // tactical
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",                             // rook ending
+    "8/8/5pk1/6p1/7p/3K3P/1r4P1/6R1 w - - 0 1",                              // rook ending
+    "8/8/2p5/P1N2ppk/8/4K1PP/6b1/8 b - - 0 1",                               // minor ending
+    "k7/8/1K6/3P4/8/8/8/8 w - - 0 1",                                        // pawn ending
+};
+// clang-format on
+
+double bench(bool print) {
+    const signed char saved_last = last_iteration;
+    const int saved_poll = poll_input, saved_dummy = dummy_search, saved_noprint = noprint;
+    const int saved_levels[] = {seconds_per_move, gameinxmin, moves_inxmin, Fischerstartmin,
+                                mateinx};
+    const double saved_secprmove = secprmove;
+    char saved_position[TEXT_BUFFER];
+    strlcpy(saved_position, gem_xxx);
+
+    last_iteration = BENCH_DEPTH;
+    poll_input = 0;  // waiting input must not end a bench early
+    dummy_search = 1;
+    noprint = 1;
+    seconds_per_move = gameinxmin = moves_inxmin = Fischerstartmin = mateinx = 0;
+    secprmove = 0;
+
+    double total = 0, total_time = 0;
+    int index = 0;
+    for (const char* fen : BENCH_POSITIONS) {
+        ++index;
+        if (!set_fen(fen)) continue;
+        init_hash();
+        intern = wh_bl;
+        const double start = henttid();
+        computer_and_display();
+        const double seconds = (henttid() - start) / 100;
+        total += tv_nodes;
+        total_time += seconds;
+        if (print)
+            printf("position %2d: depth %d nodes %10.0f time %6.2f s\n", index, BENCH_DEPTH,
+                   tv_nodes, seconds);
+    }
+    if (print)
+        printf("bench: %.0f nodes %.2f s %.0f nps\n", total, total_time,
+               total_time > 0 ? total / total_time : 0.0);
+
+    last_iteration = saved_last;
+    poll_input = saved_poll;
+    dummy_search = saved_dummy;
+    noprint = saved_noprint;
+    seconds_per_move = saved_levels[0], gameinxmin = saved_levels[1];
+    moves_inxmin = saved_levels[2], Fischerstartmin = saved_levels[3], mateinx = saved_levels[4];
+    secprmove = saved_secprmove;
+    init_hash();
+    strlcpy(xxx, saved_position);
+    make_array_ply_zero();  // back to the position last set up
+    return total;
+}
+
+void bench_command() { bench(true); }
+
+}  // namespace vintrel

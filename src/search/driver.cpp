@@ -1,0 +1,420 @@
+// The search driver: iterative deepening over the ply cursor, without recursion.
+#include "search/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "eval/eval.h"
+#include "frontend/output.h"
+#include "movegen/generate.h"
+#include "movegen/order.h"
+#include "position/setup.h"
+#include "search/advance.h"
+#include "search/clock.h"
+#include "search/retreat.h"
+#include "search/search.h"
+#include "search/table.h"
+
+namespace vintrel {
+
+static inline int abs_i(int x) { return x < 0 ? -x : x; }
+
+void gen_moves_ply_zero() {
+    const signed char saved_ply = ply;
+    ply = 0;
+    move_pointer[0] = 0;
+    wh_bl = static_cast<signed char>(-wh_bl);
+    checking_direction1 = checking_direction2 = 0;
+    gen_moves_mode = ATTACK_MODE;
+    generate_moves();
+    turn_sqavoid(1);
+    wh_bl = static_cast<signed char>(-wh_bl);
+    if (sel_ply_now == 1) {
+        happens[16] = 'F';
+        sel_ply_now = 0;
+    }
+    make_move_array_basis();
+    make_move_array_extra();
+    king_in_check[0] = wh_bl == WHITE ? attack_b_min[sqwk] != NO_BLACK_ATTACK
+                                      : attack_w_min[sqbk] != NO_WHITE_ATTACK;
+    sel_delay[0] = 0;
+    LMR[0] = 0;
+    is_this_a_sel_ply[0] = 0;
+    ply = saved_ply;
+}
+
+static void swap_entries(int a, int b) {
+    const int pp = ply;
+    std::swap(move_fr[pp][a], move_fr[pp][b]);
+    std::swap(move_to[pp][a], move_to[pp][b]);
+    std::swap(move_value[pp][a], move_value[pp][b]);
+    std::swap(move_premat[pp][a], move_premat[pp][b]);
+}
+
+void get_next_good_move() {
+    const int pp = ply;
+    const int mp = move_pointer[pp];
+    if (pp == 0 && mp == 0 && iteration >= 2 && move_fr[0][0] != END_OF_LIST) {
+        const int k = find_move_index(best_move_fr[0], best_move_to[0]);
+        if (k >= 0) {
+            if (k != 0) swap_entries(k, 0);
+            if (abs_i(move_value[0][0]) == SKIP_VALUE) move_pointer[0] = mobilitet[0];
+            return;
+        }
+    }
+    if (mp >= MOVE_SLOTS - 1 || move_fr[pp][mp] == END_OF_LIST) return;
+    int best = mp;
+    if (wh_bl == WHITE) {
+        int value = -30000;
+        for (int i = mp; move_fr[pp][i] != END_OF_LIST; ++i)
+            if (move_value[pp][i] > value) value = move_value[pp][i], best = i;
+    } else {
+        int value = 30000;
+        for (int i = mp; move_fr[pp][i] != END_OF_LIST; ++i)
+            if (move_value[pp][i] < value) value = move_value[pp][i], best = i;
+    }
+    if (best != mp) swap_entries(best, mp);
+    if (abs_i(move_value[pp][mp]) == SKIP_VALUE) move_pointer[pp] = mobilitet[pp];
+}
+
+int find_move_index(int from, int to) {
+    for (int i = 0; i < MOVE_SLOTS && move_fr[0][i] != END_OF_LIST; ++i)
+        if (move_fr[0][i] == from && move_to[0][i] == to) return i;
+    printf("\nLooooooooooop! find-move-index %d %d \n\n", from, to);
+    shop();
+    happens[1] = '!';
+    return -1;
+}
+
+void initialize_best_score() {
+    most_recent_best_score = best_score[0];
+    for (int i = 0; i < START_BOUND_PLIES; ++i) {
+        const bool worst_low = (wh_bl == WHITE) == (i % 2 == 0);
+        start_best_score[i] = worst_low ? i - MATE : MATE - i;
+    }
+    best_score[0] = mms[0] = start_best_score[0];
+}
+
+static void sort_piece_lists() {
+    signed char* lists[10] = {piliwp, piliwn, piliwb, piliwr, piliwq,
+                              pilibp, pilibn, pilibb, pilibr, pilibq};
+    for (signed char* list : lists)
+        for (int pass = 0; pass < 9; ++pass)
+            for (int j = 0; j < 9; ++j)
+                if (list[j] < list[j + 1]) std::swap(list[j], list[j + 1]);
+}
+
+static double easy_move_factor(int n) {
+    if (n == 1) return 0.5;
+    if (mobilitet[0] < 2 || abs_i(most_recent_best_score) > 22222) return 0.5;
+    double sum = 0;
+    for (int i = 0; i < mobilitet[0]; ++i) {
+        const int d = abs_i(move_value[0][i] - most_recent_best_score);
+        int dd = d;
+        if (d > 75)
+            dd = d + 100 < 500 ? d + 100 : 500;
+        else if (d > 25)
+            dd = d + 50;
+        sum += dd;
+    }
+    const double f = sum / (mobilitet[0] * 100.0);
+    if (n == 2) return (f + 1) / 3;
+    if (n == 3) return (f + 0.5) * 0.5;
+    return f;
+}
+
+static void announce_depth(int n) {
+    if (discztrace > 0 && fp) {
+        writesecsofar();
+        fprintf(fp, "\nSearch to depth %d", n);
+    }
+    if (gameplay == 1 && dummy_search == 0 && status != 4 && gi) {
+        writesecsofar_gi();
+        fprintf(gi, "\nSearch to depth %d", n);
+    }
+    if ((gameplay == 1 && gameplay_info == 1 && dummy_search != 1) || run_test == 1)
+        printf("\n\n Search to depth %d", n);
+    if (info_out > 0 || qtrace > 0) {
+        printf("\n\n Search to depth %d", n);
+        printf("\n    plus a %d ply extended selektive search", ant_sel_ply);
+        if (it4_qdyn < 80) printf(" (plus dynamic quiet move extension)");
+    }
+}
+
+static void stop_at_root() {
+    best_score[0] = most_recent_best_score;
+    move_pointer[0] = mobilitet[0];
+}
+
+// The leaf value: a stored static value where the table allows it, else the evaluation.
+static int leaf_value() {
+    if (swhash >= 10 && readsw == 1) {
+        if (hash.score_final == 4 || hash.score_final == 14) {
+            plus3 = 3;
+            return hash.score;
+        }
+        if (hash.score_final > 0 && hash.score_final != 11) {
+            if (ply <= 4 && iteration <= 4) hashHitSw10 += 1;
+            return hash.score;
+        }
+    }
+    plus3 = 3;
+    return vurdering2();
+}
+
+// One iteration's walk; returns when the root list is exhausted.
+static void walk_iteration(int n) {
+    for (;;) {
+        // 3.1 Abandon a root move on time.
+        if (ply == 1 && secprmove > 0 && abs_i(most_recent_best_score) != MATE &&
+            tv_nodes > check_time_at_nodes) {
+            check_time_at_nodes = tv_nodes + 50.0 * speedfactor;
+            if (n > 2 && abandon_root_move()) {
+                best_score[0] = most_recent_best_score;
+                undo_move();
+            }
+        }
+        get_next_good_move();
+        const int pp = ply;
+        bool exhausted = move_fr[pp][move_pointer[pp]] == END_OF_LIST ||
+                         move_pointer[pp] >= mobilitet[pp];
+        if (!exhausted && pp == 0) {
+            it_out = n;
+            if (mainline_out_ply_zero == 1) {
+                mainline();
+                mainline_out_ply_zero = 0;
+            }
+            if (n >= 3 && poll_input && bioskey() > 0) {
+                keyboard_stop = 1;
+                stop_at_root();
+                exhausted = true;
+            } else if (clock_says_stop()) {
+                time_stop = 1;
+                stop_at_root();
+                exhausted = true;
+            }
+        }
+        if (!exhausted) {
+            const int p0 = ply;
+            const int mp = move_pointer[p0];
+            make_move(move_fr[p0][mp], move_to[p0][mp], 0);
+            if (make2_move_status == 1) {
+                if (discztrace >= ply && fp) fprintf(fp, " pseudomove2 UP#4");
+                undo_move();
+                realmoves[ply] -= 1;
+                if (ply == 0) {
+                    // An illegal root move leaves the list for the rest of the search.
+                    move_pointer[0] -= 1;
+                    int i = move_pointer[0];
+                    do {
+                        move_fr[0][i] = move_fr[0][i + 1];
+                        move_to[0][i] = move_to[0][i + 1];
+                        move_value[0][i] = move_value[0][i + 1];
+                        move_premat[0][i] = move_premat[0][i + 1];
+                    } while (move_fr[0][i++] != END_OF_LIST && i < MOVE_SLOTS - 1);
+                }
+            } else if (make_move_status == 3) {
+                minimax();
+                if (ply > 1) evt_cut_off();
+                undo_move();
+            } else if (make_move_status == 2) {
+                if (magic == 25) {
+                    if (ply == 1) {
+                        if (gem_sel_vurd[1] != NO_SEL_VALUE) {
+                            move_value[0][move_pointer[0]] = gem_sel_vurd[1];
+                            if (info_out > 0) printf(" mv0(GemSelVurd)=%d ", gem_sel_vurd[1]);
+                        }
+                    } else if (gem_sel_vurd[ply] != NO_SEL_VALUE) {
+                        best_score[ply] = gem_sel_vurd[ply];
+                    }
+                }
+                if (bishoppair == 29) minimax();
+                undo_move();
+            } else if (ply < last_ply) {
+                if (ply >= 2) {
+                    const int a = best_score[ply - 2], b = best_score[ply - 1];
+                    if (abs_i(a - b) <= 5 && abs_i(b) <= 29899) {
+                        // The window is closed: leave the node and its parent with the average.
+                        const int v2 = (a + b) / 2;
+                        if (discztrace >= ply && fp) fprintf(fp, " ScAgree2=%d,%d", a, b);
+                        plus3 = 0;
+                        scoretohash = v2;
+                        mms[ply - 1] = v2;
+                        undo_move();
+                        scoretohash = v2;
+                        mms[ply - 1] = v2;
+                        undo_move();
+                    }
+                }
+            } else {
+                if (ply > last_ply) happens[0] = 'L';
+                const int v2 = leaf_value();
+                best_score[ply] = v2;
+                scoretohash = v2;
+                gemvurd = v2;
+                mms[ply] = v2;
+                if (ply == 1) move_value[0][move_pointer[0]] = v2;
+                if (discztrace >= ply && fp) fprintf(fp, " v=%d", v2);
+                minimax();
+                if (ply > 1) evt_cut_off();
+                undo_move();
+            }
+            continue;
+        }
+        // 4. Exhausted nodes are backed up until a node with moves left is reached.
+        for (;;) {
+            const int q = ply;
+            if (!(move_fr[q][move_pointer[q]] == END_OF_LIST || move_pointer[q] >= mobilitet[q]))
+                break;
+            if (discztrace >= q && fp) fprintf(fp, " while");
+            if (magic == 32 && swhash > 0) {
+                force_read_hash(p[q].key_idx & hash_maxindex);
+                if (hash.score_final == 1 && hash.id == p[q].key_id && hash.idx == p[q].key_idx &&
+                    hash.idx2 == p[q].key_idx2) {
+                    hash.score_final = 78;
+                    write_hash(p[q].key_idx & hash_maxindex);
+                }
+            }
+            if (q == 0) return;
+            if (realmoves[q] == 0) {
+                if (king_in_check[q] == 1) {
+                    mms[q] = best_score[q];  // mated: the side's start value or inherited bound
+                    if (q == 2) move_value[0][move_pointer[0]] = mms[2];
+                    if (discztrace >= q && fp) fprintf(fp, " v=mate!");
+                } else {
+                    tv_pat += 1;
+                    best_score[q] = mms[q] = draw_score;
+                    if (q == 1) move_value[0][move_pointer[0]] = mms[1];
+                    if (discztrace >= q && fp) fprintf(fp, " v=stalemate2");
+                }
+            }
+            scoretohash = mms[q];
+            if (discztrace >= q && fp) fprintf(fp, " movepointer=stop,sth=%d", scoretohash);
+            minimax();
+            if (ply > 1) evt_cut_off();
+            undo_move();
+        }
+    }
+}
+
+void computer_and_display() {
+    const int saved_swhash = swhash;
+    if (experiment_quiet == 0) {
+        w_antselply = 4;
+        quiet_depth = 0;
+    } else {
+        w_antselply = 0;
+    }
+    nulstil();
+    matelvl_score = 30888;
+    clear_search_statistics();
+    sort_piece_lists();
+    check_time_at_nodes = 10000;
+    tpct_it_zero = 0;
+    black_8 = count_black_8_row();
+    if (mateinx < 1) compute_budget();
+    keyboard_stop = 0;
+    time_stop = 0;
+    if (status == 4)
+        printf("\nEverplay score - white: %5.2f  black: %5.2f  (white %3.2f%%)", w_ever, b_ever,
+               100 * w_ever / (w_ever + b_ever + 0.0001));
+    for (int i = 0; i < KILLER_PLIES; ++i) {
+        simple_kill1_to[i] = simple_kill2_to[i] = 99;
+        simple_kill1_fr[i] = simple_kill2_fr[i] = 0;
+        tv_s_kill1[i] = tv_s_kill2[i] = 0;
+    }
+    for (int& s : score_locked) s = 0;
+    gem_sel_vurd[0] = NO_SEL_VALUE;
+    always = always_cut;
+    if (always_cut == 2) always = (analyze_on || last_iteration < 4) ? 1 : 0;
+    centre[0] = 0;
+    hdepthmin = 127;
+    hdepthmax = -127;
+    pctmsf = 0;
+    tv_nodesmsf = 0;
+    timemovestart = henttid();
+    iteration = 1;
+    sel_ply_now = 0;
+    if (mate_search != 0 && iterativ == 1 && secprmove > 3) {
+        sel_ply_now = 1;
+        swhash = 0;
+        gen_moves_ply_zero();
+        if (move_fr[0][0] == END_OF_LIST) swhash = saved_swhash;
+    }
+    initialize_best_score();
+    q_test = 0;
+
+    bool report = true;
+    int n = 1;
+    if (iterativ != 1 && secprmove == 0) {
+        n = last_iteration;
+    } else if (last_iteration < 1) {
+        n = -1;
+    }
+    for (; n >= 1 && n <= last_iteration; ++n) {
+        iteration = static_cast<signed char>(n);
+        const bool root_mates =
+            intern == WHITE ? best_score[0] > MATE_THRESHOLD : best_score[0] < -MATE_THRESHOLD;
+        if (root_mates && mate_ply < n) break;
+        if (keyboard_stop || time_stop || q_test) break;
+        if (n >= 3 && move_fr[0][1] == END_OF_LIST) break;
+        easymove_factor = easy_move_factor(n);
+        extended_search_this_iteration = 0;
+        if (n == 1 || iterativ != 1) {
+            sel_ply_now = 0;
+            swhash = saved_swhash;
+            gen_moves_ply_zero();
+        }
+        if (move_fr[0][0] == END_OF_LIST) {
+            iteration = static_cast<signed char>(last_iteration + 1);
+            report = false;
+            break;
+        }
+        initialize_best_score();
+        pv_on = 1;
+        full_line = 1;
+        gem_check_search = check_search;
+        if (n == 1) tpct_it_zero = timepctmovesofar();
+        qdynamic = it4_qdyn + (n == 1 ? 16 : (n == 2 ? 8 : 0));
+        if (experiment_quiet && secprmove > 0 && !(status == 4 && intern != 1)) {
+            const double limits[] = {0, 0, 500, 2500, 12500, 60000};
+            if (n >= 2 && n <= 5 && tv_nodes < limits[n]) w_antselply += 2;
+        }
+        first_sel_ply = static_cast<signed char>(n);
+        int lp = n + ant_sel_ply;
+        materiel_10_0 = (w_materiel[0] + b_materiel[0] - two_kings) / (startmateriel / 10);
+        if (materiel_10_0 < 4)
+            lp += 2;
+        else if (materiel_10_0 <= 5)
+            lp += 1;
+        last_ply = static_cast<signed char>(lp > LAST_PLY_SLOT ? LAST_PLY_SLOT : lp);
+        gem_first_sel_ply[0] = static_cast<signed char>(n);
+        move_pointer[0] = 0;
+        gem_last_ply[0] = last_ply;
+        if (mobilitet[0] > 2) {
+            for (int i = 0; i < mobilitet[0]; ++i) {
+                move_pointer[0] = static_cast<signed char>(i);
+                get_next_good_move();
+            }
+            move_pointer[0] = 0;
+        }
+        announce_depth(n);
+        if (dummy_search != 1 && show_pv != 0 && pv_on == 1 && intern == wh_bl) {
+            henttid();
+            printf("\n%d %d %f %f ", n, 0, timeusedthismove, tv_nodes);
+            pv_on = 0;
+        }
+        walk_iteration(n);
+        check_search = gem_check_search;
+        if (run_test == 1 && n >= 4 && exitsolfound == 1 && solution_mark == '!' &&
+            solution_to != 0 && best_move_fr[0] == solution_fr && best_move_to[0] == solution_to)
+            q_test = 1;
+    }
+    if (report) make_display();
+    if (gameinxmin > 0 || moves_inxmin > 0 || Fischerstartmin > 0) secprmove = 0;
+    swhash = saved_swhash;
+    tv_allnodes += tv_nodes;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,121 @@
+// perft: the legal-move tree counted with the search's own steps (apply, checks, the next list
+// with its king-capture test, the castling rule), every promotion piece included.
+#include "search/perft.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/output.h"
+#include "movegen/generate.h"
+#include "position/setup.h"
+#include "search/advance.h"
+#include "search/clock.h"
+#include "search/retreat.h"
+#include "search/search.h"
+
+namespace vintrel {
+
+// The castling and king-step rule of move ordering, without the ordering values.
+static void mark_unsearchable(int pp) {
+    for (int i = 0; i < mobilitet[pp]; ++i)
+        move_value[pp][i] = illegal_king_move(move_fr[pp][i], move_to[pp][i]) ? SKIP_VALUE : 0;
+}
+
+static void build_root_list() {
+    ply = 0;
+    move_pointer[0] = 0;
+    wh_bl = static_cast<signed char>(-wh_bl);
+    checking_direction1 = checking_direction2 = 0;
+    gen_moves_mode = ATTACK_MODE;
+    generate_moves();
+    turn_sqavoid(1);
+    wh_bl = static_cast<signed char>(-wh_bl);
+    make_move_array_basis();
+    mark_unsearchable(0);
+}
+
+// One move of the current ply made as the search makes it; false when it was illegal.
+static bool perft_make(int i) {
+    move_pointer[ply] = static_cast<signed char>(i);
+    const signed char from = move_fr[ply][i], to = move_to[ply][i];
+    const int mover = wh_bl;
+    enter_ply(0);
+    apply_move(from, to);
+    store_keys();
+    const bool legal = find_checks_and_build_list();
+    wh_bl = static_cast<signed char>(-mover);
+    tv_nodes += 1;
+    if (legal) mark_unsearchable(ply);
+    return legal;
+}
+
+static double perft_below(int depth) {
+    double nodes = 0;
+    const int here = ply;
+    for (int i = 0; i < mobilitet[here]; ++i) {
+        if (move_value[here][i] == SKIP_VALUE) continue;
+        if (perft_make(i)) nodes += depth <= 1 ? 1 : perft_below(depth - 1);
+        retreat_one_ply();
+    }
+    return nodes;
+}
+
+double perft_divide(int depth, bool print) {
+    const int saved_all = perft_all_promotions;
+    perft_all_promotions = 1;
+    const signed char saved_last = last_ply;
+    nulstil();
+    build_root_list();
+    double total = 0;
+    if (depth >= 1 && depth < LAST_PLY_SLOT) {
+        for (int i = 0; i < mobilitet[0]; ++i) {
+            if (move_value[0][i] == SKIP_VALUE) continue;
+            double n = 0;
+            if (perft_make(i)) n = depth == 1 ? 1 : perft_below(depth - 1);
+            retreat_one_ply();
+            if (n == 0) continue;
+            total += n;
+            if (print) {
+                const int from = move_fr[0][i], to = move_to[0][i];
+                print_a1_h8(from);
+                if (to > LAST_SQUARE) {
+                    int step = 0, kind = 0;
+                    unpack_promotion(to, step, kind);
+                    print_a1_h8(from + wh_bl * step);
+                    printf("%c", men_letter[kind] + 32);
+                } else {
+                    print_a1_h8(to);
+                }
+                printf(": %.0f\n", n);
+            }
+        }
+    }
+    perft_all_promotions = saved_all;
+    last_ply = saved_last;
+    return total;
+}
+
+double perft(int depth) { return perft_divide(depth, false); }
+
+void perft_command(const char* arguments) {
+    int depth = 0;
+    int used = 0;
+    if (sscanf(arguments, "%d%n", &depth, &used) != 1 || depth < 1 || depth > 20) {
+        printf("usage: perft DEPTH [FEN]\n");
+        return;
+    }
+    const char* fen = arguments + used;
+    while (*fen == ' ' || *fen == '\t') ++fen;
+    if (*fen && *fen != '\n' && *fen != '\r') {
+        if (!set_fen(fen)) return;
+    }
+    const double start = henttid();
+    const double nodes = perft_divide(depth, true);
+    const double seconds = (henttid() - start) / 100;
+    printf("perft %d: %.0f\n", depth, nodes);
+    printf("time %.2f s, %.0f nodes per second\n", seconds,
+           seconds > 0 ? nodes / seconds : 0.0);
+}
+
+}  // namespace vintrel

@@ -1,0 +1,192 @@
+// The generator: order of moves, check information, evasions, promotions, king capture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "movegen/check.h"
+#include "movegen/generate.h"
+#include "position/board.h"
+#include "position/variants.h"
+#include "search/driver.h"
+#include "search/search.h"
+#include "support/fixture.h"
+
+using namespace vintrel;
+using vintrel_test::engine_setup;
+using vintrel_test::setup;
+
+namespace {
+
+std::string square_name(int s) {
+    return std::string(1, static_cast<char>('a' + s % 10 - 1)) +
+           static_cast<char>('0' + s / 10 - 1);
+}
+
+std::vector<std::string> root_moves() {
+    gen_moves_ply_zero();
+    std::vector<std::string> moves;
+    for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
+        const int to = move_to[0][i];
+        moves.push_back(square_name(move_fr[0][i]) +
+                        (to > LAST_SQUARE ? std::to_string(to) : square_name(to)));
+    }
+    return moves;
+}
+
+bool has(const std::vector<std::string>& moves, const std::string& m) {
+    for (const auto& x : moves)
+        if (x == m) return true;
+    return false;
+}
+
+class Generate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_setup();
+        perft_all_promotions = 0;
+        tv_pat = 0;
+        best_score[0] = 0;
+    }
+};
+
+TEST_F(Generate, StartPositionInTheFixedOrder) {
+    ASSERT_TRUE(setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
+    const std::vector<std::string> expected = {
+        "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+        "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+    EXPECT_EQ(root_moves(), expected);
+    EXPECT_EQ(move_fr[0][20], END_OF_LIST);
+    EXPECT_EQ(mobilitet[0], 20);
+}
+
+TEST_F(Generate, DoubleCheckRecordsOnlyTheRook) {
+    ASSERT_TRUE(setup("k6Q/8/8/8/8/8/8/R3K3/b"));
+    wh_bl = WHITE;
+    checking_direction1 = checking_direction2 = 0;
+    gen_moves_mode = ATTACK_MODE;
+    generate_moves();
+    EXPECT_EQ(checking_direction1, 10);
+    EXPECT_EQ(checking_direction2, 0);
+    EXPECT_EQ(sq_checking_man, SQ_A1);
+    EXPECT_EQ(sq_checked_king, SQ_A8);
+    wh_bl = BLACK;
+}
+
+TEST_F(Generate, EvasionsOfARookCheck) {
+    ASSERT_TRUE(setup("4r2k/8/8/8/4K3/2N5/8/8/w"));
+    const auto moves = root_moves();
+    EXPECT_FALSE(has(moves, "e4e3")) << "the king may not step away along the file";
+    EXPECT_TRUE(has(moves, "e4e5"));
+    EXPECT_TRUE(has(moves, "c3e2") == false);
+    for (const auto& m : moves)
+        if (m[0] == 'c') {
+            EXPECT_EQ(m[2], 'e') << m;
+        }
+}
+
+TEST_F(Generate, NoKingStepToASquareAPawnAttacks) {
+    ASSERT_TRUE(setup("7k/8/8/3p4/8/4K3/8/8/w"));
+    const auto moves = root_moves();
+    EXPECT_FALSE(has(moves, "e3e4"));
+    EXPECT_TRUE(has(moves, "e3d4"));
+}
+
+TEST_F(Generate, PromotionPieces) {
+    ASSERT_TRUE(setup("7k/1P6/8/8/8/8/8/K7/w"));
+    EXPECT_TRUE(has(root_moves(), "b7116"));
+    EXPECT_TRUE(has(root_moves(), "b7119"));
+    EXPECT_FALSE(has(root_moves(), "b7117"));
+    perft_all_promotions = 1;
+    const auto all = root_moves();
+    for (const char* m : {"b7116", "b7117", "b7118", "b7119"}) EXPECT_TRUE(has(all, m)) << m;
+    perft_all_promotions = 0;
+    tv_pat = 1;  // a stalemate met: rook and bishop promotions are looked at too
+    EXPECT_TRUE(has(root_moves(), "b7117"));
+    tv_pat = 0;
+}
+
+TEST_F(Generate, ShatranjPawnsHaveNoDoubleStep) {
+    ASSERT_TRUE(setup("4k3/8/8/8/8/8/4P3/4K3/w"));
+    chess_variant = CODE_SHATRANJ;
+    const auto moves = root_moves();
+    chess_variant = 0;
+    EXPECT_TRUE(has(moves, "e2e3"));
+    EXPECT_FALSE(has(moves, "e2e4"));
+}
+
+TEST_F(Generate, CapturableKingStopsGeneration) {
+    ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/4RK2/w"));
+    make2_move_status = 0;
+    gen_moves_mode = FULL_MODE;
+    generate_moves();
+    EXPECT_EQ(make2_move_status, 1);
+    make_move_array_basis();
+    EXPECT_EQ(realmoves[0], REALMOVES_NO_VERDICT);
+    make2_move_status = 0;
+}
+
+TEST_F(Generate, CastlingNeedsTheMenOnTheirSquares) {
+    ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/R3K2R/w"));
+    auto moves = root_moves();
+    EXPECT_TRUE(has(moves, "e1g1"));
+    EXPECT_TRUE(has(moves, "e1c1"));
+    // A right left standing with the rook gone never moves an empty square.
+    sq[SQ_H1] = EMPTY;
+    delete_pili(SQ_H1, ROOK);
+    moves = root_moves();
+    EXPECT_FALSE(has(moves, "e1g1"));
+    EXPECT_EQ(p[0].castle_w_short, 1);
+}
+
+TEST_F(Generate, CastlingOutOfOrThroughCheckIsMarked) {
+    struct Case { const char* position; const char* move; bool legal; };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K2R/w", "e1g1", true},
+        {"4k3/8/8/8/8/8/5r2/R3K2R/w", "e1g1", false},  // f1 attacked
+        {"4k3/8/8/8/8/8/4r3/R3K2R/w", "e1c1", false},  // in check
+        {"4k3/8/8/8/8/8/1r6/R3K2R/w", "e1c1", true},   // only b1 attacked
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(setup(c.position));
+        gen_moves_ply_zero();
+        for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
+            if (square_name(move_fr[0][i]) + square_name(move_to[0][i]) != c.move) continue;
+            EXPECT_EQ(move_value[0][i] != -SKIP_VALUE, c.legal) << c.position;
+        }
+    }
+}
+
+struct CheckCase {
+    const char* name;
+    const char* position;
+    int from, to, expected;
+};
+TEST_F(Generate, StaticCheckTest) {
+    const CheckCase cases[] = {
+        {"rook_along_rank", "8/7k/8/8/8/8/8/R3K3/w", 21, 81, 1},
+        {"discovered_by_bishop", "3k4/4p3/8/8/3B4/8/8/3RK3/w", 54, 76, 1},
+        {"unmasking_off_line", "3k4/4p3/8/8/3B4/8/8/3RK3/w", 54, 63, 0},
+        {"no_man_behind", "3k4/4p3/8/8/3B4/8/8/4K3/w", 54, 76, 0},
+        {"pawn_to_e6_king_d7", "8/3k4/8/4P3/8/8/8/4K3/w", 65, 75, 1},
+        {"pawn_to_e6_king_e7", "8/4k3/8/4P3/8/8/8/4K3/w", 65, 75, 0},
+        {"castling_never", "5k2/8/8/8/8/8/8/4K2R/w", 25, 27, 0},
+        {"rook_retreat_on_file", "k7/8/8/8/R7/8/8/4K3/w", 51, 31, 1},
+    };
+    for (const CheckCase& c : cases) {
+        ASSERT_TRUE(setup(c.position)) << c.name;
+        gen_moves_ply_zero();  // the attack tables of the position
+        // The discovered-check pre-test reads the mover's own attack table.
+        checking_direction1 = checking_direction2 = 0;
+        gen_moves_mode = ATTACK_MODE;
+        generate_moves();
+        EXPECT_EQ(is_move_a_check(c.from, c.to), c.expected) << c.name;
+    }
+    swcheck = 0;
+    ASSERT_TRUE(setup("8/7k/8/8/8/8/8/R3K3/w"));
+    EXPECT_EQ(zzis_move_a_check(21, 81), 1);
+    EXPECT_EQ(zzis_move_a_check(25, 26), 1);  // cached: the first answer whatever the move
+    swcheck = 0;
+}
+
+}  // namespace

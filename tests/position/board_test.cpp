@@ -1,0 +1,200 @@
+// Board, piece lists, position strings and start-up tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "position/board.h"
+#include "position/setup.h"
+#include "frontend/output.h"
+#include "position/variants.h"
+#include "search/search.h"
+#include "search/table.h"
+#include "support/fixture.h"
+
+using namespace vintrel;
+using vintrel_test::engine_setup;
+using vintrel_test::setup;
+
+namespace {
+
+class Board : public ::testing::Test {
+protected:
+    void SetUp() override { engine_setup(); }
+};
+
+TEST(KeyTables, GeneratorDrawsAndFirstCells) {
+    int seed = 1;
+    const int expected[6] = {16807, 282475249, 1622650073, 984943658, 1144108930, 470211272};
+    for (int e : expected) EXPECT_EQ(seed = next_random(seed), e);
+    engine_setup();
+    EXPECT_EQ(randi_id[0], 282492086u);
+    EXPECT_EQ(randi_idx[0], 2607593761u);
+    EXPECT_EQ(randi_idx2[0], 1614320232u);
+    EXPECT_EQ(hash_maxindex, 524287u);
+}
+
+struct DirCase {
+    int from, to, value;
+};
+TEST_F(Board, DirectionTableCells) {
+    const DirCase cases[] = {{21, 98, 11}, {98, 21, -11}, {21, 28, 1}, {21, 32, 11}, {21, 33, 21},
+                             {21, 42, 21}, {21, 29, 21},  {21, 30, 0}, {21, 21, 0},  {55, 95, 10}};
+    for (const DirCase& c : cases)
+        EXPECT_EQ(tab_dir[c.from][c.to], c.value) << c.from << "->" << c.to;
+}
+
+TEST_F(Board, DeletingFromAListFillsTheHoleWithTheLast) {
+    struct Case {
+        int removed;
+        signed char expected[3];
+    };
+    const Case cases[] = {{41, {31, 51, 0}}, {31, {51, 41, 0}}, {51, {31, 41, 0}}};
+    for (const Case& c : cases) {
+        signed char list[PILI_BYTES] = {31, 41, 51, 0};
+        list[PILI_COUNT] = 3;
+        delete_from_pili(list, c.removed);
+        EXPECT_EQ(list[PILI_COUNT], 2);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(list[i], c.expected[i]) << "removed " << c.removed;
+    }
+    signed char single[PILI_BYTES] = {44, 0};
+    single[PILI_COUNT] = 1;
+    delete_from_pili(single, 44);
+    EXPECT_EQ(single[0], 0);
+    EXPECT_EQ(single[PILI_COUNT], 0);
+}
+
+TEST_F(Board, KingMovesTouchOnlyTheKingSquare) {
+    ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/R3K3/w"));
+    change_pili(SQ_E1, SQ_D1, KING);
+    EXPECT_EQ(sqwk, SQ_D1);
+    EXPECT_EQ(piliwr[0], SQ_A1);
+    EXPECT_EQ(piliwq[0], 0);
+}
+
+TEST_F(Board, StartArrayWithEitherSeparator) {
+    for (const char* s : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
+                          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w"}) {
+        ASSERT_TRUE(setup(s));
+        EXPECT_EQ(wh_bl, WHITE);
+        EXPECT_EQ(w_materiel[0], 10726);
+        EXPECT_EQ(b_materiel[0], 10726);
+        EXPECT_EQ(p[0].castle_w_short + p[0].castle_w_long + p[0].castle_b_short +
+                      p[0].castle_b_long,
+                  4);
+        EXPECT_EQ(count_black_8_row(), 8);
+        EXPECT_TRUE(board_is_ok());
+    }
+    ASSERT_TRUE(setup("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR/w"));
+    EXPECT_EQ(count_black_8_row(), 7);
+}
+
+struct RightsCase {
+    const char* name;
+    const char* position;
+    int w_short, w_long, b_short, b_long;
+    int side;
+};
+TEST_F(Board, CastlingRightsFromStrings) {
+    const RightsCase cases[] = {
+        {"markers", "rnbqkbns/pppppppp/8/8/8/8/PPPPPPPP/SNBQKBNR/w", 1, 0, 0, 1, WHITE},
+        {"king_on_d1", "r3k2r/8/8/8/8/8/8/R2K4/w", 0, 0, 1, 1, WHITE},
+        {"lone_rook", "4k3/8/8/8/8/8/8/4K2R/b", 1, 0, 0, 0, BLACK},
+        {"s_elsewhere", "r3k2r/8/8/8/8/8/8/R2SK2R/w", 1, 1, 1, 1, WHITE},
+    };
+    for (const RightsCase& c : cases) {
+        ASSERT_TRUE(setup(c.position)) << c.name;
+        EXPECT_EQ(p[0].castle_w_short, c.w_short) << c.name;
+        EXPECT_EQ(p[0].castle_w_long, c.w_long) << c.name;
+        EXPECT_EQ(p[0].castle_b_short, c.b_short) << c.name;
+        EXPECT_EQ(p[0].castle_b_long, c.b_long) << c.name;
+        EXPECT_EQ(wh_bl, c.side) << c.name;
+    }
+    ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/4K2R/b"));
+    EXPECT_EQ(piliwr[0], SQ_H1);
+    EXPECT_EQ(piliwr[PILI_COUNT], 1);
+}
+
+TEST_F(Board, DigitsAreUsedUpButTheSavedCopyStays) {
+    ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/4K2R/b"));
+    EXPECT_STREQ(xxx, "0k0/0/0/0/0/0/0/0K0R/b");
+    EXPECT_STREQ(gem_xxx, "4k3/8/8/8/8/8/8/4K2R/b");
+}
+
+TEST_F(Board, SolutionMoveOfTestStrings) {
+    ASSERT_TRUE(setup("q7/1p2pppb/7p/1P5k/4PP1b/2P3PP/1N1N3K/6B1/w g3-g4+!"));
+    EXPECT_EQ(solution_fr, 47);
+    EXPECT_EQ(solution_to, 57);
+    EXPECT_EQ(solution_mark, '!');
+    ASSERT_TRUE(setup("4k3/8/8/5B2/8/8/8/4K3/w f6-e4?"));
+    EXPECT_EQ(solution_fr, 76);
+    EXPECT_EQ(solution_to, 55);
+    EXPECT_EQ(solution_mark, '?');
+    ASSERT_TRUE(setup("3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w Nf7-h6+!"));
+    EXPECT_EQ(solution_fr, 86);
+    EXPECT_EQ(solution_to, 78);
+}
+
+TEST_F(Board, SolutionIsNotReadInProtocolMode) {
+    ASSERT_TRUE(setup("4k3/8/8/5B2/8/8/8/4K3/w f6-e4?"));
+    xboard = 1;
+    ASSERT_TRUE(setup("4k3/8/8/5B2/8/8/8/4K3/w g3-g4!"));
+    xboard = 0;
+    EXPECT_EQ(solution_fr, 76);
+    EXPECT_EQ(solution_to, 55);
+}
+
+struct BadCase {
+    const char* name;
+    const char* position;
+};
+TEST_F(Board, BadStringsAreRefusedAndTheOldPositionStays) {
+    const BadCase cases[] = {
+        {"foreign_character", "rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"},
+        {"nine_squares", "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"},
+        {"too_few_ranks", "rnbqkbnr/pppppppp/8/8"},
+        {"eleven_pawns", "4k3/pppppppp/ppp5/8/8/8/8/4K3/w"},
+        {"pawn_on_last_rank", "P3k3/8/8/8/8/8/8/4K3/w"},
+        {"pawn_on_first_rank", "4k3/8/8/8/8/8/8/p3K3/w"},
+        {"no_black_king", "8/8/8/8/8/8/8/4K3/w"},
+        {"two_white_kings", "4k3/8/8/8/8/8/8/3KK3/w"},
+        {"no_side", "4k3/8/8/8/8/8/8/4K3/"},
+        {"empty", ""},
+    };
+    for (const BadCase& c : cases) {
+        ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/4K2R/b"));
+        const uint32_t key = p[0].key_idx;
+        std::string out = vintrel_test::capture_stdout([&] { EXPECT_FALSE(setup(c.position)) << c.name; });
+        EXPECT_NE(out.find("Illegal position"), std::string::npos) << c.name;
+        EXPECT_EQ(sq[SQ_H1], ROOK) << c.name;
+        EXPECT_EQ(sqbk, SQ_E8) << c.name;
+        EXPECT_EQ(wh_bl, BLACK) << c.name;
+        EXPECT_EQ(p[0].key_idx, key) << c.name;
+        EXPECT_STREQ(gem_xxx, "4k3/8/8/8/8/8/8/4K2R/b") << c.name;
+        EXPECT_TRUE(board_is_ok()) << c.name;
+    }
+}
+
+TEST_F(Board, PromotionCodesAndCastlingBans) {
+    int step = 0, piece = 0;
+    unpack_promotion(118, step, piece);
+    EXPECT_EQ(step, 10);
+    EXPECT_EQ(piece, BISHOP);
+    unpack_promotion(111, step, piece);
+    EXPECT_EQ(step, 9);
+    EXPECT_EQ(piece, QUEEN);
+    unpack_promotion(124, step, piece);
+    EXPECT_EQ(step, 11);
+    EXPECT_EQ(piece, KNIGHT);
+    step = piece = -5;
+    unpack_promotion(115, step, piece);
+    EXPECT_EQ(step, -5);
+    chess_variant = CODE_SHATRANJ;
+    unpack_promotion(118, step, piece);
+    EXPECT_EQ(piece, QUEEN);
+    is_castle_allowed();
+    EXPECT_EQ(p[0].castle_w_short + p[0].castle_w_long + p[0].castle_b_short + p[0].castle_b_long, 0);
+    chess_variant = 0;
+}
+
+}  // namespace

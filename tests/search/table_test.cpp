@@ -1,0 +1,120 @@
+// Keys, the transposition table, the game history and the stored-move test.
+#include <gtest/gtest.h>
+
+#include "position/board.h"
+#include "search/search.h"
+#include "search/table.h"
+#include "support/fixture.h"
+
+using namespace vintrel;
+using vintrel_test::engine_setup;
+using vintrel_test::setup;
+
+namespace {
+
+class Table : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_setup();
+        swhash = 1;
+    }
+};
+
+TEST_F(Table, DepthMeasure) {
+    struct Case { int iteration, ply, expected; };
+    const Case cases[] = {{5, 10, 45}, {40, 31, -127}, {1, 0, 71}, {20, 30, 0}};
+    for (const Case& c : cases) {
+        iteration = static_cast<signed char>(c.iteration);
+        ply = static_cast<signed char>(c.ply);
+        EXPECT_EQ(fnhashdepth(), c.expected) << c.iteration << "/" << c.ply;
+    }
+    ply = 0;
+    iteration = 1;
+}
+
+TEST_F(Table, WriteReadAndClear) {
+    hash = HashEntry{};
+    hash.id = 11, hash.idx = 12345, hash.idx2 = 13, hash.fr = 35, hash.to = 55, hash.score = -321;
+    hash.score_final = 4, hash.depth = 9, hash.ply = 3, hash.mpc = 7;
+    write_hash(12345);
+    hash = HashEntry{};
+    force_read_hash(12345);
+    EXPECT_EQ(hash.id, 11u);
+    EXPECT_EQ(hash.idx2, 13u);
+    EXPECT_EQ(hash.fr, 35);
+    EXPECT_EQ(hash.to, 55);
+    EXPECT_EQ(hash.score, -321);
+    EXPECT_EQ(hash.score_final, 4);
+    EXPECT_EQ(hash.depth, 9);
+    // The same node does not read twice: the working entry keeps what it holds.
+    read_hash(12345);
+    hash.score = 99;
+    read_hash(12345);
+    EXPECT_EQ(hash.score, 99);
+    init_hash();
+    force_read_hash(12345);
+    EXPECT_EQ(hash.fr, 0);
+    EXPECT_EQ(hash.score_final, 0);
+    EXPECT_EQ(hash.depth, -99);
+    EXPECT_EQ(hash.idx, 12345u);
+}
+
+TEST_F(Table, SlotBeyondTheTableIsRefused) {
+    const double errors = tv_hash_error;
+    write_hash(hash_maxindex + 1);
+    EXPECT_EQ(tv_hash_error, errors + 1);
+    EXPECT_EQ(happens[0], '#');
+    happens[0] = '.';
+}
+
+TEST_F(Table, GameHistoryKeepsTheLast103) {
+    ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/4K3/w"));
+    EXPECT_EQ(game_pointer, 0);
+    for (uint32_t i = 1; i <= 103; ++i) {
+        p[0].key_id = i;
+        store_hash_for_3xrepeat();
+    }
+    EXPECT_EQ(game_pointer, GAME_HISTORY_LAST);
+    EXPECT_EQ(game_id[GAME_HISTORY_LAST], 103u);
+    EXPECT_EQ(game_id[0], 1u);  // the start position has been dropped
+}
+
+struct WrongCase {
+    const char* name;
+    const char* position;
+    int from, to, expected;
+};
+TEST_F(Table, StoredMoveTest) {
+    const WrongCase cases[] = {
+        {"pawn_push", "4k3/8/8/8/8/8/4P3/4K3/w", 35, 45, 0},
+        {"pawn_double", "4k3/8/8/8/8/8/4P3/4K3/w", 35, 55, 0},
+        {"pawn_double_blocked", "4k3/8/8/8/8/4n3/4P3/4K3/w", 35, 55, 1},
+        {"pawn_capture_step", "4k3/8/8/8/8/8/4P3/4K3/w", 35, 46, 0},
+        {"pawn_backwards", "4k3/8/8/8/8/4P3/8/4K3/w", 45, 35, 1},
+        {"promotion_code", "4k3/4P3/8/8/8/8/8/4K3/w", 85, 116, 1},
+        {"castling", "4k3/8/8/8/8/8/8/4K2R/w", 25, 27, 1},
+        {"king_step", "4k3/8/8/8/8/8/8/4K2R/w", 25, 26, 0},
+        {"rook_onto_own_man", "4k3/8/8/8/8/8/8/R2NK3/w", 21, 24, 1},
+        {"rook_past_a_man", "4k3/8/8/8/8/8/8/R1B1K3/w", 21, 24, 1},
+        {"rook_diagonal", "4k3/8/8/8/8/8/8/R3K3/w", 21, 32, 1},
+        {"bishop_line", "4k3/8/8/8/8/8/8/B3K3/w", 21, 98, 0},
+        {"knight_leap", "4k3/8/8/8/8/8/8/N3K3/w", 21, 42, 0},
+        {"queen_leap", "4k3/8/8/8/8/8/8/Q3K3/w", 21, 42, 1},
+        {"black_pawn", "4k3/4p3/8/8/8/8/8/4K3/b", 85, 65, 0},
+    };
+    for (const WrongCase& c : cases) {
+        ASSERT_TRUE(setup(c.position)) << c.name;
+        EXPECT_EQ(hashmove_is_wrong(c.from, c.to), c.expected) << c.name;
+    }
+}
+
+TEST_F(Table, KeysFromScratchAgreeWithTheRootKeys) {
+    ASSERT_TRUE(setup("r3k2r/8/8/8/8/8/8/R3K2R/w"));
+    const uint32_t white_key = p[0].key_idx;
+    ASSERT_TRUE(setup("r3k2r/8/8/8/8/8/8/R3K2R/b"));
+    EXPECT_NE(p[0].key_idx, white_key);  // the side term
+    ASSERT_TRUE(setup("r3k2r/8/8/8/8/8/8/R3K2S/w"));
+    EXPECT_NE(p[0].key_idx, white_key);  // a lost right
+}
+
+}  // namespace
