@@ -281,3 +281,32 @@ TEST(QuietPosition, PromotionLeadingHereIsNotQuiet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixtures build attack tables from the board; they must be what a generation pass leaves.
+TEST(AttackFixture, AgreesWithTheGenerator) {
+    const char* positions[] = {"r3k2r/ppp2ppp/2n1bn2/3qp3/1bB1P3/2NP1N2/PPPQ1PPP/R3K2R/w",
+                               "k2r4/8/8/3r4/8/3R4/8/3Q3K/w", "k7/8/2n1n3/8/3B4/8/5B2/3R3K/w"};
+    for (const char* position : positions) {
+        prepare_position(position);
+        signed char w[ATTACK_CELLS], b[ATTACK_CELLS];
+        for (int s = 0; s < ATTACK_CELLS; ++s) w[s] = attack_w_min[s], b[s] = attack_b_min[s];
+        const signed char side = wh_bl;
+        gen_moves_mode = ATTACK_MODE;
+        for (const signed char who : {WHITE, BLACK}) {
+            wh_bl = who;
+            checking_direction1 = checking_direction2 = 0;
+            generate_moves();
+        }
+        wh_bl = side;
+        gen_moves_mode = FULL_MODE;
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+            if (sq[s] == BORDER) continue;
+            EXPECT_EQ(attack_w_min[s], w[s]) << position << " square " << s;
+            EXPECT_EQ(attack_b_min[s], b[s]) << position << " square " << s;
+        }
+    }
+}
+
+}  // namespace
