@@ -24,12 +24,7 @@ void gen_moves_ply_zero() {
     const signed char saved_ply = ply;
     ply = 0;
     move_pointer[0] = 0;
-    wh_bl = static_cast<signed char>(-wh_bl);
-    checking_direction1 = checking_direction2 = 0;
-    gen_moves_mode = ATTACK_MODE;
-    generate_moves();
-    turn_sqavoid(1);
-    wh_bl = static_cast<signed char>(-wh_bl);
+    enemy_attack_pass();
     if (sel_ply_now == 1) {
         happens[16] = 'F';
         sel_ply_now = 0;

@@ -26,12 +26,7 @@ std::string square_name(int s) {
 // The generator's own list (before any legality mark) of the side to move at the root.
 std::vector<std::string> root_moves() {
     ply = 0;
-    wh_bl = static_cast<signed char>(-wh_bl);
-    checking_direction1 = checking_direction2 = 0;
-    gen_moves_mode = ATTACK_MODE;
-    generate_moves();
-    turn_sqavoid(1);
-    wh_bl = static_cast<signed char>(-wh_bl);
+    enemy_attack_pass();
     make_move_array_basis();
     std::vector<std::string> moves;
     for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
