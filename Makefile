@@ -15,8 +15,8 @@ run: release
 test: release
 	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVINTREL_SANITIZE=ON >/dev/null
 	cmake --build build/sanitize -j$(JOBS)
-	ctest --test-dir build/release --output-on-failure -j$(JOBS) -LE slow
-	ctest --test-dir build/sanitize --output-on-failure -j$(JOBS) -LE 'blackbox|slow'
+	ctest --test-dir build/release --output-on-failure -j$(JOBS) -LE slow -E PerftSlow
+	ctest --test-dir build/sanitize --output-on-failure -j$(JOBS) -LE 'blackbox|slow' -E PerftSlow
 	./scripts/xboard-games.sh build/release/vintrel
 
 # The slow perft lines (over a million nodes), release build only.

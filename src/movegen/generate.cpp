@@ -263,6 +263,15 @@ void turn_sqavoid(int mark) {
     }
 }
 
+void enemy_attack_pass() {
+    wh_bl = static_cast<signed char>(-wh_bl);
+    checking_direction1 = checking_direction2 = 0;
+    gen_moves_mode = ATTACK_MODE;
+    generate_moves();
+    turn_sqavoid(1);
+    wh_bl = static_cast<signed char>(-wh_bl);
+}
+
 void make_move_array_basis() {
     gen_moves_mode = FULL_MODE;
     generate_moves();

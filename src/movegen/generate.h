@@ -29,6 +29,9 @@ extern const signed char grid[BOARD_CELLS];     // gridchess 2x2 cell of a squar
 
 void generate_moves();
 void make_move_array_basis();
+// The attack pass of the side not to move, with its check information marked, as every
+// full generation of the side to move needs it first.
+void enemy_attack_pass();
 void turn_sqavoid(int mark);
 void generate_moves_2(const signed char* table, int from);
 void generate_pawn_moves(int from);

@@ -1,39 +1,670 @@
-// Move ordering. (The ordering itself is being written; the centre table is needed now.)
+// Move ordering: a value and a material estimate for every move of a ply, the skip value for
+// moves not to search, and the selectivity mark of selective plies.
 #include "movegen/order.h"
 
+#include <cstdio>
+
+#include "eval/eval.h"
+#include "frontend/output.h"
+#include "movegen/check.h"
+#include "movegen/exchange.h"
 #include "movegen/generate.h"
+#include "search/retreat.h"
 #include "search/search.h"
+#include "search/table.h"
 
 namespace vintrel {
 
 // clang-format off
 const int centrum[BOARD_CELLS] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 4, 8,12,12, 8, 4, 0, 0,
-    0, 4, 8,12,16,16,12, 8, 4, 0,
-    0, 8,12,16,20,20,16,12, 8, 0,
-    0,12,16,20,24,24,20,16,12, 0,
-    0,12,16,20,24,24,20,16,12, 0,
-    0, 8,12,16,20,20,16,12, 8, 0,
-    0, 4, 8,12,16,16,12, 8, 4, 0,
-    0, 0, 4, 8,12,12, 8, 4, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  4,  8, 12, 12,  8,  4,  0,  0,   // rank 1
+    0,  4,  8, 12, 16, 16, 12,  8,  4,  0,
+    0,  8, 12, 16, 20, 20, 16, 12,  8,  0,
+    0, 12, 16, 20, 24, 24, 20, 16, 12,  0,
+    0, 12, 16, 20, 24, 24, 20, 16, 12,  0,
+    0,  8, 12, 16, 20, 20, 16, 12,  8,  0,
+    0,  4,  8, 12, 16, 16, 12,  8,  4,  0,
+    0,  0,  4,  8, 12, 12,  8,  4,  0,  0,   // rank 8
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
 };
 // clang-format on
 
-void make_move_array_extra() {
-    // Until the ordering lands: only what may not be searched is marked.
-    const int pp = ply;
-    for (int i = 0; i < mobilitet[pp]; ++i) {
-        move_value[pp][i] = 0;
-        move_premat[pp][i] = 0;
-        if (illegal_king_move(move_fr[pp][i], move_to[pp][i])) {
-            move_value[pp][i] = -SKIP_VALUE * wh_bl;
-            realmoves[pp] -= 1;
+namespace {
+
+inline constexpr int WEIGHT = 7;  // default of the three tunable weights; also their divisor
+inline constexpr int MAGIC_WEIGHTS = 400;  // magic from here on sets the weights
+inline constexpr int MAX_WEIGHT = 19;
+inline constexpr int RECAPTURE_BONUS = 100;
+inline constexpr int MAGIC_RECAPTURE_LOW = 300, MAGIC_RECAPTURE_HIGH = 349;
+inline constexpr int MAGIC_NO_HASH_MOVE = 10;
+inline constexpr int BISHOPPAIR_ZERO_VALUES = 21;  // experiment: search in list order
+inline constexpr int BISHOPPAIR_FULL_ANALYSIS = 23;  // experiment: full analysis after hash move
+inline constexpr int MAGIC_ONE_PAWN_ATTACK = 14;
+inline constexpr int HASH_DROP_MARGIN = 100;
+inline constexpr int PROMOTION_MOVER_VALUE = 300;
+inline constexpr int WORST_SQUARES_ENOUGH = 250;  // the scan stops once this much is en prise
+inline constexpr int PAWN_ENDGAME_MATERIEL = 3500;  // below: a free pawn march is selected
+
+// Selectivity marks.
+inline constexpr int MARK_PROMOTING = 5, MARK_FREE_PAWN = 4, MARK_FORK = 3, MARK_PAWN_ATTACK = 2;
+inline constexpr int MARK_CAPTURE = 20, MARK_CHECK = 50;
+inline constexpr int CAPTURE_MARGIN = 74;
+
+// Ordering terms (White's point of view; Black's are negated).
+inline constexpr int CHECK_SEL = 750, CHECK_DEEP = 350, CHECK_FULL = 250;
+inline constexpr int CASTLE_BONUS = 30, KING_FORWARD = 15, KING_OPENING = 15;
+inline constexpr int DEVELOPMENT = 10, PASSER_BLOCKED = 30;
+inline constexpr int W_PAWN_ADVANCE = 70;
+inline constexpr int B_PAWN_ADVANCE = 75;  // not White's 70: the asymmetry is intended
+inline constexpr int QUEEN_SAFE = 200, FORK_BREAK = 300;
+inline constexpr int KILLER1 = 60, KILLER2 = 40;
+inline constexpr int PROMOTE_QUEEN = 100, PROMOTE_KNIGHT = 90, PROMOTE_OTHER = 50;
+inline constexpr int PROMOTE_UNGUARDED = 500;
+inline constexpr int ATTACKED_TARGET = 20;  // minus the attacker's code: 13..18 points
+
+// State of the node being ordered.
+int phase = 10;  // non-king material in tenths of the start
+int w_centre = WEIGHT, w_pawn = WEIGHT, w_capture = WEIGHT;
+int k1_fr = 0, k1_to = 0, k2_fr = 0, k2_to = 0;
+bool full_analysis = true, hash_met = false;
+int origin_from = 0, origin_term = 0;  // the reduced form's origin term of the last mover
+
+int weight_of(int w) { return (w < 0 || w > MAX_WEIGHT) ? WEIGHT : w; }
+bool is_trace_ply() { return fp && discztrace > 0 && ply <= discztrace; }
+bool in_sel_window() { return ply < first_sel_ply + ant_sel_ply; }
+char file_letter(int s) { return static_cast<char>('a' + s % 10 - 1); }
+char rank_digit(int s) { return static_cast<char>('0' + s / 10 - 1); }
+
+void trace_skipped_capture(int from, int to, int men, int mat) {
+    fprintf(fp, " %1c%1c", file_letter(from), rank_digit(from));
+    fprintf(fp, "%1c%1c skippes", file_letter(to), rank_digit(to));
+    fprintf(fp, "(men=%d score=%d ", men, best_score[ply]);
+    fprintf(fp, "w=%d b=%d ", w_materiel[ply], b_materiel[ply]);
+    fprintf(fp, "mat=%d)", mat);
+}
+
+int check_test(int from, int to) {
+    if (is_move_a_check(from, to)) return MARK_CHECK;
+    tv_non_sel_move += 1;
+    return 0;
+}
+
+// --- White -----------------------------------------------------------------------------------
+
+// The exposure of White's men after the trial move: the two worst squares first, then the
+// kinds from queens down while a man of the next kind could still be the worst.
+void w_exposure_scan() {
+    w_worst_SEE = 0;
+    sw_worst = 1;
+    const signed char worst[2] = {sq_worst1, sq_worst2};
+    for (const signed char s : worst) {
+        if (s == 0 || !is_white_man(sq[s])) continue;
+        w_find_SEE(s);
+        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+            sw_worst = 0;
+            return;
         }
     }
+    sw_worst = 0;
+    for (int i = 0; piliwq[i] != 0; ++i) w_find_SEE(piliwq[i]);
+    for (int i = 0; piliwr[i] != 0 && w_worst_SEE < men_value[ROOK]; ++i) w_find_SEE(piliwr[i]);
+    for (int i = 0; piliwb[i] != 0 && w_worst_SEE < men_value[BISHOP]; ++i) w_find_SEE(piliwb[i]);
+    for (int i = 0; piliwn[i] != 0 && w_worst_SEE < men_value[KNIGHT]; ++i) w_find_SEE(piliwn[i]);
+    for (int i = 0; piliwp[i] != 0 && w_worst_SEE < men_value[PAWN]; ++i) w_find_SEE(piliwp[i]);
+}
+
+// Plays f-t on the board and the mover's list, measures White's worst exposure, takes it back.
+int w_trial_move(int f, int t, int m) {
+    const signed char captured = sq[t];
+    sq[t] = static_cast<signed char>(m);
+    sq[f] = EMPTY;
+    change_pili(f, t, m);
+    prefr = static_cast<signed char>(f);
+    preto = static_cast<signed char>(t);
+    pretobefore = captured;
+    // The mover's own entry: the scan recomputes it whenever t or f was attacked, and any x-ray
+    // through f would have attacked f, so a separate estimate here would only be thrown away.
+    start_SEE[t] = 0;
+    w_exposure_scan();
+    change_pili(t, f, m);
+    sq[f] = static_cast<signed char>(m);
+    sq[t] = captured;
+    prefr = 0;
+    return w_worst_SEE;
+}
+
+// What the mover escapes from on f (computed once per man).
+int w_origin_value(int f, int mover_value) {
+    const int a = attack_b_min[f];
+    if (a == NO_BLACK_ATTACK) return 0;
+    int o = a + ATTACKED_TARGET;
+    const int d = attack_w_min[f];
+    if (d == NO_WHITE_ATTACK)
+        o += mover_value;
+    else if (men_value[-a] < men_value[d] + mover_value)
+        o += find_SEE_value(f);
+    return o;
+}
+
+// The exchange on t with the mover standing there; the board only, lists untouched.
+int w_target_exchange(int f, int t, int m) {
+    const signed char captured = sq[t];
+    sq[t] = static_cast<signed char>(m);
+    sq[f] = EMPTY;
+    const int s = find_SEE_value(t);
+    sq[f] = static_cast<signed char>(m);
+    sq[t] = captured;
+    return s;
+}
+
+int w_king_placement(int f, int t) {
+    int v = -phase;
+    if (phase > 5 && t - f >= 6) v -= KING_FORWARD + phase;
+    if (f == SQ_E1 && (t == SQ_C1 || t == SQ_G1)) v += CASTLE_BONUS;
+    return v;
+}
+
+void w_score_move(int i) {
+    const int f = move_fr[ply][i];
+    const int to_byte = static_cast<unsigned char>(move_to[ply][i]);
+    int t = to_byte;
+    const int m = sq[f];
+    int& value = move_value[ply][i];
+    int& premat = move_premat[ply][i];
+    value = 0;
+    premat = 0;
+
+    // Step 1. King moves into attack and castlings through it are illegal.
+    bool castling = false;
+    if (f == sqwk) {
+        bool illegal = t <= LAST_SQUARE && attack_b_min[t] > NO_BLACK_ATTACK;
+        if (f == SQ_E1 && t == SQ_G1) {
+            castling = true;
+            illegal = illegal || attack_b_min[SQ_E1] > NO_BLACK_ATTACK ||
+                      attack_b_min[SQ_F1] > NO_BLACK_ATTACK;
+        } else if (f == SQ_E1 && t == SQ_C1) {
+            castling = true;
+            illegal = illegal || attack_b_min[SQ_E1] > NO_BLACK_ATTACK ||
+                      attack_b_min[SQ_D1] > NO_BLACK_ATTACK;
+        }
+        if (illegal) {
+            // With values zeroed the move is searched and refuted there, and counted then.
+            if (bishoppair != BISHOPPAIR_ZERO_VALUES) --realmoves[ply];
+            value = -SKIP_VALUE;
+            return;
+        }
+    }
+    // Step 2. A selective ply keeps only the moves sel_move marks.
+    int mark = 0;
+    if (t <= LAST_SQUARE && sel_ply_now == 1) {
+        if (any_sel_moves != 0) mark = sel_move(f, t);
+        if (mark == 0) {
+            value = -SKIP_VALUE;
+            return;
+        }
+    }
+    if (castling) {
+        value = w_king_placement(f, t);
+        return;
+    }
+    // Step 3. The table's move goes first.
+    if (f == hash.fr && to_byte == hash.to && magic != MAGIC_NO_HASH_MOVE) {
+        value = HASH_MOVE_VALUE;
+        hash_met = true;
+        if (bishoppair != BISHOPPAIR_FULL_ANALYSIS) full_analysis = false;
+        if (info_out && ply == 1) printf("hash-pre-hit=");
+        return;
+    }
+    // Step 4. Promotions.
+    bool promotion = false;
+    int mover_value = men_value[m];
+    if (t > LAST_SQUARE) {
+        int step = 0, piece = QUEEN;
+        unpack_promotion(t, step, piece);
+        t = f + step;
+        value = piece == QUEEN ? PROMOTE_QUEEN : piece == KNIGHT ? PROMOTE_KNIGHT : PROMOTE_OTHER;
+        if (attack_b_min[t] == NO_BLACK_ATTACK) value += PROMOTE_UNGUARDED;
+        promotion = true;
+        mover_value = PROMOTION_MOVER_VALUE;
+    }
+    // Step 5. Centralisation.
+    value += ((centrum[t] - centrum[f]) * w_centre) / WEIGHT;
+    // Step 6. Checks.
+    if (is_this_a_sel_ply[ply] == 1) {
+        if (mark == MARK_CHECK) value += CHECK_SEL;
+    } else if (is_move_a_check(f, to_byte)) {
+        value += ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
+    }
+    // Step 7. King placement.
+    if (m == KING) value += w_king_placement(f, t);
+    // Step 8. Development off the first rank.
+    if (phase > 7 && f <= SQ_H1 && t > SQ_H1) value += DEVELOPMENT;
+    // Step 9. Pawns: attacks on pieces and advances.
+    if (m == PAWN) {
+        if (sq[t + 9] < -PAWN) value += (-sq[t + 9] * 4 * w_pawn) / (WEIGHT * WEIGHT);
+        if (sq[t + 11] < -PAWN) value += (-sq[t + 11] * 4 * w_pawn) / (WEIGHT * WEIGHT);
+        if (t > 68) {
+            value += W_PAWN_ADVANCE + tabrow[t];
+            if (t <= 80 && (sq[t + 9] == -PAWN || sq[t + 10] == -PAWN || sq[t + 11] == -PAWN))
+                value -= PASSER_BLOCKED;
+        }
+    }
+    // Step 10. A queen that only the enemy king attacks, with a lesser man guarding it.
+    if (m == QUEEN && attack_b_min[t] == -KING && attack_w_min[t] <= ROOK) value += QUEEN_SAFE;
+    // Step 11. Recapture on the square the opponent just moved to.
+    if (t == preval_to) value += pre_val();
+    // Step 12-13. Exchange terms.
+    if (m == KING) {
+        if (phase > 6 && t != SQ_G1 && t != SQ_C1 && t != SQ_B1) value -= KING_OPENING;
+        if (full_analysis) {
+            value -= w_trial_move(f, t, m);
+            premat = -w_worst_SEE;
+        }
+    } else if (full_analysis) {
+        if (attack_b_min[t] > NO_BLACK_ATTACK) value -= attack_b_min[t] + ATTACKED_TARGET;
+        if (!promotion) {  // a promotion's trial result is not used
+            value -= w_trial_move(f, t, m);
+            premat = -w_worst_SEE;
+        }
+    } else {
+        if (in_sel_window()) {
+            if (f != origin_from) {
+                origin_from = f;
+                origin_term = w_origin_value(f, mover_value);
+            }
+            value += origin_term;
+        }
+        if (attack_b_min[t] > NO_BLACK_ATTACK) {
+            value -= attack_b_min[t] + ATTACKED_TARGET;
+            const int s = w_target_exchange(f, t, m);
+            value -= s;
+            premat = -s;
+        }
+    }
+    // Step 14. Captures; a pawn taking a pawn that forked a piece.
+    const int c = sq[t];
+    if (is_black_man(c)) {
+        value += men_value[-c] + (-c * w_capture) / WEIGHT;
+        premat += men_value[-c];
+        if (m == PAWN && c == -PAWN) {
+            const int guarded = sq[t - 9] > sq[t - 11] ? sq[t - 9] : sq[t - 11];
+            if (guarded >= KNIGHT && guarded <= QUEEN)
+                value += FORK_BREAK + men_value[guarded] / 2;
+        }
+    }
+    // Step 15. Killers.
+    if (f == k1_fr && to_byte == k1_to)
+        value += KILLER1;
+    else if (f == k2_fr && to_byte == k2_to)
+        value += KILLER2;
+}
+
+// --- Black -----------------------------------------------------------------------------------
+
+void b_exposure_scan() {
+    w_worst_SEE = 0;
+    sw_worst = 1;
+    const signed char worst[2] = {sq_worst1, sq_worst2};
+    for (const signed char s : worst) {
+        if (s == 0 || !is_black_man(sq[s])) continue;
+        b_find_SEE(s);
+        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+            sw_worst = 0;
+            return;
+        }
+    }
+    sw_worst = 0;
+    for (int i = 0; pilibq[i] != 0; ++i) b_find_SEE(pilibq[i]);
+    for (int i = 0; pilibr[i] != 0 && w_worst_SEE < men_value[ROOK]; ++i) b_find_SEE(pilibr[i]);
+    for (int i = 0; pilibb[i] != 0 && w_worst_SEE < men_value[BISHOP]; ++i) b_find_SEE(pilibb[i]);
+    for (int i = 0; pilibn[i] != 0 && w_worst_SEE < men_value[KNIGHT]; ++i) b_find_SEE(pilibn[i]);
+    for (int i = 0; pilibp[i] != 0 && w_worst_SEE < men_value[PAWN]; ++i) b_find_SEE(pilibp[i]);
+}
+
+int b_trial_move(int f, int t, int m) {
+    const signed char captured = sq[t];
+    sq[t] = static_cast<signed char>(m);
+    sq[f] = EMPTY;
+    change_pili(f, t, m);
+    prefr = static_cast<signed char>(f);
+    preto = static_cast<signed char>(t);
+    pretobefore = captured;
+    // The mover's own entry: the scan recomputes it whenever t or f was attacked, and any x-ray
+    // through f would have attacked f, so a separate estimate here would only be thrown away.
+    start_SEE[t] = 0;
+    b_exposure_scan();
+    change_pili(t, f, m);
+    sq[f] = static_cast<signed char>(m);
+    sq[t] = captured;
+    prefr = 0;
+    return w_worst_SEE;
+}
+
+int b_origin_value(int f, int mover_value) {
+    const int a = attack_w_min[f];
+    if (a == NO_WHITE_ATTACK) return 0;
+    int o = a - ATTACKED_TARGET;
+    const int d = attack_b_min[f];
+    if (d == NO_BLACK_ATTACK)
+        o -= mover_value;
+    else if (men_value[a] < men_value[-d] + mover_value)
+        o -= find_SEE_value(f);
+    return o;
+}
+
+int b_target_exchange(int f, int t, int m) {
+    const signed char captured = sq[t];
+    sq[t] = static_cast<signed char>(m);
+    sq[f] = EMPTY;
+    const int s = find_SEE_value(t);
+    sq[f] = static_cast<signed char>(m);
+    sq[t] = captured;
+    return s;
+}
+
+int b_king_placement(int f, int t) {
+    int v = phase;
+    if (phase > 5 && f - t >= 6) v += KING_FORWARD + phase;
+    if (f == SQ_E8 && (t == SQ_C8 || t == SQ_G8)) v -= CASTLE_BONUS;
+    return v;
+}
+
+void b_score_move(int i) {
+    const int f = move_fr[ply][i];
+    const int to_byte = static_cast<unsigned char>(move_to[ply][i]);
+    int t = to_byte;
+    const int m = sq[f];
+    int& value = move_value[ply][i];
+    int& premat = move_premat[ply][i];
+    value = 0;
+    premat = 0;
+
+    // Step 1. King moves into attack and castlings through it are illegal.
+    bool castling = false;
+    if (f == sqbk) {
+        bool illegal = t <= LAST_SQUARE && attack_w_min[t] < NO_WHITE_ATTACK;
+        if (f == SQ_E8 && t == SQ_G8) {
+            castling = true;
+            illegal = illegal || attack_w_min[SQ_E8] < NO_WHITE_ATTACK ||
+                      attack_w_min[SQ_F8] < NO_WHITE_ATTACK;
+        } else if (f == SQ_E8 && t == SQ_C8) {
+            castling = true;
+            illegal = illegal || attack_w_min[SQ_E8] < NO_WHITE_ATTACK ||
+                      attack_w_min[SQ_D8] < NO_WHITE_ATTACK;
+        }
+        if (illegal) {
+            // With values zeroed the move is searched and refuted there, and counted then.
+            if (bishoppair != BISHOPPAIR_ZERO_VALUES) --realmoves[ply];
+            value = SKIP_VALUE;
+            return;
+        }
+    }
+    // Step 2. A selective ply keeps only the moves sel_move marks.
+    int mark = 0;
+    if (t <= LAST_SQUARE && sel_ply_now == 1) {
+        if (any_sel_moves != 0) mark = sel_move(f, t);
+        if (mark == 0) {
+            value = SKIP_VALUE;
+            return;
+        }
+    }
+    if (castling) {
+        value = b_king_placement(f, t);
+        return;
+    }
+    // Step 3. The table's move goes first.
+    if (f == hash.fr && to_byte == hash.to && magic != MAGIC_NO_HASH_MOVE) {
+        value = -HASH_MOVE_VALUE;
+        hash_met = true;
+        if (bishoppair != BISHOPPAIR_FULL_ANALYSIS) full_analysis = false;
+        if (info_out && ply == 1) printf("hash-pre-hit=");
+        return;
+    }
+    // Step 4. Promotions.
+    bool promotion = false;
+    int mover_value = men_value[-m];
+    if (t > LAST_SQUARE) {
+        int step = 0, piece = QUEEN;
+        unpack_promotion(t, step, piece);
+        t = f - step;
+        value = piece == QUEEN ? -PROMOTE_QUEEN : piece == KNIGHT ? -PROMOTE_KNIGHT : -PROMOTE_OTHER;
+        if (attack_w_min[t] == NO_WHITE_ATTACK) value -= PROMOTE_UNGUARDED;
+        promotion = true;
+        mover_value = PROMOTION_MOVER_VALUE;
+    }
+    // Step 5. Centralisation.
+    value -= ((centrum[t] - centrum[f]) * w_centre) / WEIGHT;
+    // Step 6. Checks.
+    if (is_this_a_sel_ply[ply] == 1) {
+        if (mark == MARK_CHECK) value -= CHECK_SEL;
+    } else if (is_move_a_check(f, to_byte)) {
+        value -= ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
+    }
+    // Step 7. King placement.
+    if (m == -KING) value += b_king_placement(f, t);
+    // Step 8. Development off the eighth rank.
+    if (phase > 7 && f >= SQ_A8 && t < SQ_A8) value -= DEVELOPMENT;
+    // Step 9. Pawns: attacks on pieces and advances.
+    if (m == -PAWN) {
+        if (sq[t - 9] > PAWN) value -= (sq[t - 9] * 4 * w_pawn) / (WEIGHT * WEIGHT);
+        if (sq[t - 11] > PAWN) value -= (sq[t - 11] * 4 * w_pawn) / (WEIGHT * WEIGHT);
+        if (t < 51) {
+            value += -B_PAWN_ADVANCE + tabrow[t];
+            if (t > 38 && (sq[t - 9] == PAWN || sq[t - 10] == PAWN || sq[t - 11] == PAWN))
+                value += PASSER_BLOCKED;
+        }
+    }
+    // Step 10. A queen that only the enemy king attacks, with a lesser man guarding it.
+    if (m == -QUEEN && attack_w_min[t] == KING && attack_b_min[t] >= -ROOK) value -= QUEEN_SAFE;
+    // Step 11. Recapture on the square the opponent just moved to.
+    if (t == preval_to) value -= pre_val();
+    // Step 12-13. Exchange terms.
+    if (m == -KING) {
+        if (phase > 6 && t != SQ_G8 && t != SQ_C8 && t != SQ_B8) value += KING_OPENING;
+        if (full_analysis) {
+            value += b_trial_move(f, t, m);
+            premat = w_worst_SEE;
+        }
+    } else if (full_analysis) {
+        if (attack_w_min[t] < NO_WHITE_ATTACK) value += ATTACKED_TARGET - attack_w_min[t];
+        if (!promotion) {  // a promotion's trial result is not used
+            value += b_trial_move(f, t, m);
+            premat = w_worst_SEE;
+        }
+    } else {
+        if (in_sel_window()) {
+            if (f != origin_from) {
+                origin_from = f;
+                origin_term = b_origin_value(f, mover_value);
+            }
+            value += origin_term;
+        }
+        if (attack_w_min[t] < NO_WHITE_ATTACK) {
+            value += ATTACKED_TARGET - attack_w_min[t];
+            const int s = b_target_exchange(f, t, m);
+            value += s;
+            premat = s;
+        }
+    }
+    // Step 14. Captures; a pawn taking a pawn that forked a piece.
+    const int c = sq[t];
+    if (is_white_man(c)) {
+        value -= men_value[c] + (c * w_capture) / WEIGHT;
+        premat -= men_value[c];
+        if (m == -PAWN && c == PAWN) {
+            const int guarded = sq[t + 9] < sq[t + 11] ? sq[t + 9] : sq[t + 11];
+            if (guarded <= -KNIGHT && guarded >= -QUEEN)
+                value -= FORK_BREAK + men_value[-guarded] / 2;
+        }
+    }
+    // Step 15. Killers.
+    if (f == k1_fr && to_byte == k1_to)
+        value -= KILLER1;
+    else if (f == k2_fr && to_byte == k2_to)
+        value -= KILLER2;
+}
+
+}  // namespace
+
+void make_move_array_extra() {
+    // Entry. Leaves get no ordering; nor does a node whose last move was illegal.
+    if (last_ply <= ply) return;
+    if (is_this_a_sel_ply[ply] == 0 && hash.fr > 10) {
+        const bool too_bad = wh_bl == WHITE ? hash.score + HASH_DROP_MARGIN < best_score[0]
+                                            : hash.score > best_score[0] + HASH_DROP_MARGIN;
+        if (too_bad) {
+            hash.fr = 0;
+            if (is_trace_ply()) fprintf(fp, " skip-hash-move");
+        }
+    }
+    if (make2_move_status == 1) return;
+
+    // Preparation.
+    prefr = 0;  // no trial move is on the board
+    const int tenth = startmateriel / 10 > 0 ? startmateriel / 10 : 1;
+    phase = (w_materiel[ply] + b_materiel[ply] - two_kings) / tenth;
+    w_centre = w_pawn = w_capture = WEIGHT;
+    if (magic >= MAGIC_WEIGHTS) {
+        w_centre = weight_of(magic - MAGIC_WEIGHTS);
+        w_pawn = weight_of(magic - MAGIC_WEIGHTS - 20);
+        w_capture = weight_of(magic - MAGIC_WEIGHTS - 40);
+    }
+    sq_worst1 = sq_worst2 = 0;
+    sq_worst_score1 = sq_worst_score2 = 0;
+    if (wh_bl == WHITE) {
+        for (int i = 0; piliwq[i] != 0; ++i) w_find_start_SEE(piliwq[i]);
+        for (int i = 0; piliwr[i] != 0; ++i) w_find_start_SEE(piliwr[i]);
+        for (int i = 0; piliwb[i] != 0; ++i) w_find_start_SEE(piliwb[i]);
+        for (int i = 0; piliwn[i] != 0; ++i) w_find_start_SEE(piliwn[i]);
+        for (int i = 0; piliwp[i] != 0; ++i) w_find_start_SEE(piliwp[i]);
+    } else {
+        for (int i = 0; pilibq[i] != 0; ++i) b_find_start_SEE(pilibq[i]);
+        for (int i = 0; pilibr[i] != 0; ++i) b_find_start_SEE(pilibr[i]);
+        for (int i = 0; pilibb[i] != 0; ++i) b_find_start_SEE(pilibb[i]);
+        for (int i = 0; pilibn[i] != 0; ++i) b_find_start_SEE(pilibn[i]);
+        for (int i = 0; pilibp[i] != 0; ++i) b_find_start_SEE(pilibp[i]);
+    }
+    k1_fr = k1_to = k2_fr = k2_to = 0;
+    if (s_kill != 0 && ply < KILLER_PLIES) {
+        k1_fr = simple_kill1_fr[ply];
+        k1_to = static_cast<unsigned char>(simple_kill1_to[ply]);
+        k2_fr = simple_kill2_fr[ply];
+        k2_to = static_cast<unsigned char>(simple_kill2_to[ply]);
+    }
+    preval_to = ply > 0 ? move_to[ply - 1][move_pointer[ply - 1]] : 0;
+    full_analysis = true;
+    hash_met = false;
+    origin_from = 0;
+
+    // Scoring, move by move.
+    for (int i = 0; i < MAX_MOVES && move_fr[ply][i] != END_OF_LIST; ++i) {
+        if (wh_bl == WHITE)
+            w_score_move(i);
+        else
+            b_score_move(i);
+        if (bishoppair == BISHOPPAIR_ZERO_VALUES) move_value[ply][i] = 0;
+    }
+
+    // End.
+    prefr = 0;
+    if (hash_met) return;
+    if (hash.fr > 20 && is_this_a_sel_ply[ply] == 0) {
+        tv_hashmovemissed += 1;
+        if (is_trace_ply()) fprintf(fp, " HashmoveMissed");
+    }
+}
+
+int sel_move(int from, int to) {
+    const int m = sq[from];
+    const int c = sq[to];
+    const int non_king_material = w_materiel[ply] + b_materiel[ply] - two_kings;
+    int mark = -1;
+    if (wh_bl == WHITE) {
+        if (m == PAWN && to > 80) {
+            mark = MARK_PROMOTING;
+        } else if (m == PAWN && to >= 61 && to <= 80 && non_king_material < PAWN_ENDGAME_MATERIEL &&
+                   sq[to + 9] != -PAWN && sq[to + 10] != -PAWN && sq[to + 11] != -PAWN &&
+                   sq[to + 19] != -PAWN && sq[to + 20] != -PAWN && sq[to + 21] != -PAWN) {
+            mark = MARK_FREE_PAWN;
+        } else if (in_sel_window()) {
+            const bool left = sq[to + 9] < -PAWN, right = sq[to + 11] < -PAWN;
+            if (m == PAWN && magic == MAGIC_ONE_PAWN_ATTACK && (left || right))
+                mark = MARK_PAWN_ATTACK;
+            else if (m == PAWN && magic != MAGIC_ONE_PAWN_ATTACK && left && right)
+                mark = MARK_FORK;
+            else if (is_black_man(c)) {
+                const int men = men_value[-c];
+                if (w_materiel[ply] - b_materiel[ply] + men + CAPTURE_MARGIN >= best_score[ply])
+                    mark = MARK_CAPTURE;
+                else if (is_trace_ply())
+                    trace_skipped_capture(from, to, men,
+                                          w_materiel[ply] - b_materiel[ply] + men + 75);
+            }
+        }
+    } else {
+        if (m == -PAWN && to < 39) {
+            mark = MARK_PROMOTING;
+        } else if (m == -PAWN && to >= 41 && to <= 58 && non_king_material < PAWN_ENDGAME_MATERIEL &&
+                   sq[to - 9] != PAWN && sq[to - 10] != PAWN && sq[to - 11] != PAWN &&
+                   sq[to - 19] != PAWN && sq[to - 20] != PAWN && sq[to - 21] != PAWN) {
+            mark = MARK_FREE_PAWN;
+        } else if (in_sel_window()) {
+            const bool left = sq[to - 9] > PAWN, right = sq[to - 11] > PAWN;
+            if (m == -PAWN && magic == MAGIC_ONE_PAWN_ATTACK && (left || right))
+                mark = MARK_PAWN_ATTACK;
+            else if (m == -PAWN && magic != MAGIC_ONE_PAWN_ATTACK && left && right)
+                mark = MARK_FORK;
+            else if (is_white_man(c)) {
+                const int men = men_value[c];
+                if (w_materiel[ply] - b_materiel[ply] - men - CAPTURE_MARGIN <= best_score[ply])
+                    mark = MARK_CAPTURE;
+                else if (is_trace_ply())
+                    trace_skipped_capture(from, to, men,
+                                          w_materiel[ply] - b_materiel[ply] - men - 75);
+            }
+        }
+    }
+    if (mark < 0) mark = check_test(from, to);
+    sel_move_mark = mark;
+    return mark;
+}
+
+int meet_w_qrb(int square, int target) {
+    const int d = tab_dir[target][square];
+    if (d == 0 || d == KNIGHT_LEAP) return 0;
+    int x = square + d;
+    while (sq[x] == EMPTY) x += d;
+    const int c = sq[x];
+    const bool straight = d == 1 || d == -1 || d == 10 || d == -10;
+    if (!(c == QUEEN || (c == BISHOP && !straight) || (c == ROOK && straight))) return 0;
+    int y = x + d;
+    while (sq[y] == EMPTY) y += d;
+    const int e = sq[y];
+    if (e == -QUEEN || (e == -BISHOP && !straight) || (e == -ROOK && straight)) return -1;
+    return c;
+}
+
+int meet_b_qrb(int square, int target) {
+    const int d = tab_dir[target][square];
+    if (d == 0 || d == KNIGHT_LEAP) return 0;
+    int x = square + d;
+    while (sq[x] == EMPTY) x += d;
+    const int c = sq[x];
+    const bool straight = d == 1 || d == -1 || d == 10 || d == -10;
+    if (!(c == -QUEEN || (c == -BISHOP && !straight) || (c == -ROOK && straight))) return 0;
+    int y = x + d;
+    while (sq[y] == EMPTY) y += d;
+    const int e = sq[y];
+    if (e == QUEEN || (e == BISHOP && !straight) || (e == ROOK && straight)) return 1;
+    return c;
+}
+
+int pre_val() {
+    if (magic >= MAGIC_RECAPTURE_LOW && magic <= MAGIC_RECAPTURE_HIGH) return 10 * magic - 3000;
+    return RECAPTURE_BONUS;
 }
 
 }  // namespace vintrel

@@ -512,6 +512,38 @@ bool find_checks_and_build_list() {
     return true;
 }
 
+// The search trace's line for a node being entered.
+static void trace_node_entry(signed char from, signed char to) {
+    const int pp = ply;
+    if (pp == 1) fprintf(fp, "\nNODES=%8.0f    ", tv_nodes);
+    fprintf(fp, "\n");
+    const int left = pp - 1;
+    char mark = ' ';
+    if (is_this_a_sel_ply[left])
+        mark = left == first_sel_ply ? '$' : 'S';
+    else if (left == first_sel_ply)
+        mark = 's';
+    fputc(mark, fp);
+    for (int i = 2; i <= pp; ++i) fprintf(fp, i % 2 == 0 ? "  " : " :");
+    p99_a1_h8(from);
+    fprintf(fp, " %1c%1c", p99[0], p99[1]);
+    int target = to;
+    if (to > LAST_SQUARE) {
+        int step = 0, kind = 0;
+        unpack_promotion(to, step, kind);
+        target = from + wh_bl * step;  // wh_bl is still the mover here
+    }
+    p99_a1_h8(target);
+    fprintf(fp, "%1c%1c[%d]", p99[0], p99[1], pp);
+    const int value = move_value[left][move_pointer[left]];
+    if (value >= 20000 || value <= -20000) fprintf(fp, ",H!");
+    fprintf(fp, ",%d", best_score[left]);
+    fprintf(fp, ",mp=%d", move_pointer[left]);
+    fprintf(fp, ",sd=%d/%d", sel_delay[pp], qdynamic);
+    fprintf(fp, "(mms=%d)", mms[left]);
+    if (printpreval == 1) fprintf(fp, " preval:%d", value);
+}
+
 void make_move(signed char& from, signed char& to, int game_flag) {
     if (from < FIRST_SQUARE || from > LAST_SQUARE) {
         printf("\n fr-is-wrong:%d nodes=%.0f ", from, tv_nodes);
@@ -523,12 +555,24 @@ void make_move(signed char& from, signed char& to, int game_flag) {
     apply_move(from, to);
     store_keys_and_probe();
     if (game_flag == 0) test_draws_and_results();
+    const bool tracing = fp && discztrace >= ply;
+    if (tracing) {
+        trace_node_entry(from, to);
+        if (readsw == 0 && swhash > 0 && hash.fr == 3)
+            fprintf(fp, " NoHashHit %12d ", static_cast<int>(p[ply].key_idx & hash_maxindex));
+        if (printhash == 1) print_hash_read();
+    }
     bool legal = true;
     if (make_move_status != 3) {
         if (last_ply == ply) tv_last_ply += 1;
         extend_for_ending_and_seventh();
         legal = find_checks_and_build_list();
         if (legal) classify_node();
+        if (tracing && !legal) fprintf(fp, " pseudomove");
+        if (tracing && legal && king_in_check[ply] == 1) fprintf(fp, " Check!");
+        if (tracing && make_move_status == 2) fprintf(fp, " makeCO");
+    } else if (tracing) {
+        fprintf(fp, " scFnd %d %d", best_score[ply], best_score[ply - 1]);
     }
     if (make_move_status == 3 && legal) mms[ply] = best_score[ply];
     wh_bl = static_cast<signed char>(-mover);

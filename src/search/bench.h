@@ -3,7 +3,7 @@
 
 namespace vintrel {
 
-inline constexpr int BENCH_DEPTH = 6;
+inline constexpr int BENCH_DEPTH = 5;
 
 double bench(bool print);  // returns the node total
 void bench_command();

@@ -24,18 +24,28 @@ void gen_moves_ply_zero() {
     const signed char saved_ply = ply;
     ply = 0;
     move_pointer[0] = 0;
-    wh_bl = static_cast<signed char>(-wh_bl);
-    checking_direction1 = checking_direction2 = 0;
-    gen_moves_mode = ATTACK_MODE;
-    generate_moves();
-    turn_sqavoid(1);
-    wh_bl = static_cast<signed char>(-wh_bl);
+    enemy_attack_pass();
     if (sel_ply_now == 1) {
         happens[16] = 'F';
         sel_ply_now = 0;
     }
     make_move_array_basis();
     make_move_array_extra();
+    // Moves marked as never to be searched (king steps into attack, castling through check)
+    // leave the root list at once, so that the list holds the legal moves after iteration 1
+    // and a mated or stalemated side is seen to have none.
+    int kept = 0;
+    for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
+        if (abs_i(move_value[0][i]) == SKIP_VALUE && bishoppair != 21) continue;
+        move_fr[0][kept] = move_fr[0][i];
+        move_to[0][kept] = move_to[0][i];
+        move_value[0][kept] = move_value[0][i];
+        move_premat[0][kept] = move_premat[0][i];
+        ++kept;
+    }
+    move_fr[0][kept] = END_OF_LIST;
+    mobilitet[0] = static_cast<signed char>(kept);
+    realmoves[0] = static_cast<signed char>(kept);
     king_in_check[0] = wh_bl == WHITE ? attack_b_min[sqwk] != NO_BLACK_ATTACK
                                       : attack_w_min[sqbk] != NO_WHITE_ATTACK;
     sel_delay[0] = 0;
@@ -411,7 +421,7 @@ void computer_and_display() {
             solution_to != 0 && best_move_fr[0] == solution_fr && best_move_to[0] == solution_to)
             q_test = 1;
     }
-    if (report) make_display();
+    if (report && move_fr[0][0] != END_OF_LIST) make_display();
     if (gameinxmin > 0 || moves_inxmin > 0 || Fischerstartmin > 0) secprmove = 0;
     swhash = saved_swhash;
     tv_allnodes += tv_nodes;

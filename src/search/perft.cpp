@@ -25,12 +25,7 @@ static void mark_unsearchable(int pp) {
 static void build_root_list() {
     ply = 0;
     move_pointer[0] = 0;
-    wh_bl = static_cast<signed char>(-wh_bl);
-    checking_direction1 = checking_direction2 = 0;
-    gen_moves_mode = ATTACK_MODE;
-    generate_moves();
-    turn_sqavoid(1);
-    wh_bl = static_cast<signed char>(-wh_bl);
+    enemy_attack_pass();
     make_move_array_basis();
     mark_unsearchable(0);
 }

@@ -88,9 +88,9 @@ void read_hash(uint32_t slot) {
     read_hash_nodes = tv_nodes;
     read_hash_ply = ply;
     uli_id_index = slot;
+    // The second store only ever holds a copy of the entry's first 16 bytes, so the main
+    // table alone gives the same entry with one memory access instead of two.
     hash = compa[slot];
-    memcpy(hashint, farp + static_cast<size_t>(slot) * STORE_SLOT_BYTES, STORE_SLOT_BYTES);
-    memcpy(&hash, hashint, 16);  // id, idx, idx2 and the move word come from the second store
 }
 
 void force_read_hash(uint32_t slot) {
@@ -108,9 +108,6 @@ void write_hash(uint32_t slot) {
     }
     uli_id_index = slot;
     compa[slot] = hash;
-    memset(hashint, 0, STORE_SLOT_BYTES);
-    memcpy(hashint, &hash, 16);
-    memcpy(farp + static_cast<size_t>(slot) * STORE_SLOT_BYTES, hashint, STORE_SLOT_BYTES);
     read_hash_nodes = -666;
 }
 

@@ -23,8 +23,11 @@ std::string square_name(int s) {
            static_cast<char>('0' + s / 10 - 1);
 }
 
+// The generator's own list (before any legality mark) of the side to move at the root.
 std::vector<std::string> root_moves() {
-    gen_moves_ply_zero();
+    ply = 0;
+    enemy_attack_pass();
+    make_move_array_basis();
     std::vector<std::string> moves;
     for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
         const int to = move_to[0][i];
@@ -149,11 +152,12 @@ TEST_F(Generate, CastlingOutOfOrThroughCheckIsMarked) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(setup(c.position));
-        gen_moves_ply_zero();
-        for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
-            if (square_name(move_fr[0][i]) + square_name(move_to[0][i]) != c.move) continue;
-            EXPECT_EQ(move_value[0][i] != -SKIP_VALUE, c.legal) << c.position;
-        }
+        EXPECT_TRUE(has(root_moves(), c.move)) << c.position << ": generated without a test";
+        gen_moves_ply_zero();  // the searched root list keeps only the legal castlings
+        bool listed = false;
+        for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i)
+            listed |= square_name(move_fr[0][i]) + square_name(move_to[0][i]) == c.move;
+        EXPECT_EQ(listed, c.legal) << c.position;
     }
 }
 

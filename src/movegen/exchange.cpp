@@ -1,0 +1,756 @@
+// Static exchange evaluation: the value of a capture sequence on one square, the threat on
+// every own man before and after a trial move, and the quiet-position test.
+#include "movegen/exchange.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "eval/eval.h"
+#include "frontend/output.h"
+#include "movegen/generate.h"
+#include "search/search.h"
+
+namespace vintrel {
+
+namespace {
+
+inline constexpr int SEE_NOISE = 50;     // a threat below this counts as none
+inline constexpr int QUIET_MARGIN = 80;  // what a man may lose and still count as quiet
+
+// Fixed shortcut amounts: a cheap attacker wins about this much, whatever the defence.
+inline constexpr int QUEEN_BY_ROOK = 775;
+inline constexpr int QUEEN_BY_PAWN = 1000;
+inline constexpr int QUEEN_BY_MINOR = 900;
+inline constexpr int ROOK_BY_PAWN = 450;
+inline constexpr int MINOR_BY_PAWN = 250;
+
+inline constexpr int SEE_RAYS = 8;       // lines 0..3 from the rook table, 4..7 from the bishop's
+inline constexpr int SEE_LINE_CAP = 11;  // entries a line can hold
+inline constexpr int NO_PICK = -1;
+inline constexpr int KNIGHT_PICK = SEE_RAYS;  // the candidate is a knight, not a line front
+inline constexpr int DIAGNOSTIC_MAGIC = 44;
+inline constexpr int DIAGNOSTIC_SQUARE = 65;  // e5
+
+inline constexpr int W_PAWN_STEP = 10, B_PAWN_STEP = -10;
+
+enum class Threat { keep, recompute, zero };
+
+bool is_line_step(int d) { return d != 0 && d != KNIGHT_LEAP; }
+bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
+// A queen, a rook on a rank or file, a bishop on a diagonal: it attacks along the line.
+bool matches_line(int code, int d) {
+    const int k = std::abs(code);
+    return k == QUEEN || (k == ROOK && is_straight(d)) || (k == BISHOP && !is_straight(d));
+}
+// A rook on a diagonal or a bishop on a rank or file: it blocks the line without using it.
+bool is_non_matching(int code, int d) {
+    const int k = std::abs(code);
+    return (k == ROOK && !is_straight(d)) || (k == BISHOP && is_straight(d));
+}
+bool is_trace_ply() { return fp && discztrace > 0 && ply <= discztrace; }
+
+// The attackers of one square, each line in order of distance from it.
+struct Attackers {
+    signed char line[SEE_RAYS][SEE_LINE_CAP];  // piece codes, nearest first
+    int len[SEE_RAYS];
+    int next[SEE_RAYS];  // the line's front: entries before it are used
+    int w_knights, b_knights, w_knights_used, b_knights_used;
+};
+
+void push_entry(Attackers& a, int l, int code) {
+    if (a.len[l] < SEE_LINE_CAP) a.line[l][a.len[l]++] = code;
+}
+
+// Signed worth of a man: White positive, Black negative.
+int signed_value(int code) { return code > 0 ? men_value[code] : -men_value[-code]; }
+
+void collect_attackers(int t, Attackers& a) {
+    a.w_knights = a.b_knights = a.w_knights_used = a.b_knights_used = 0;
+    for (int i = 1; knight[i] != TABLE_END; ++i) {
+        const int c = sq[t + knight[i]];
+        if (c == KNIGHT) ++a.w_knights;
+        if (c == -KNIGHT) ++a.b_knights;
+    }
+    for (int l = 0; l < SEE_RAYS; ++l) a.len[l] = a.next[l] = 0;
+    // Rank and file lines: rooks and queens of both colours are seen through each other.
+    for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) {
+        const int d = rook[1 + l];
+        int x = t + d;
+        if (std::abs(sq[x]) == KING) {
+            push_entry(a, l, sq[x]);
+            continue;
+        }
+        for (;; x += d) {
+            const int c = sq[x];
+            if (c == EMPTY) continue;
+            if (std::abs(c) != ROOK && std::abs(c) != QUEEN) break;
+            push_entry(a, l, c);
+        }
+    }
+    // Diagonals: a pawn on the first square counts only when it attacks t.
+    for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l) {
+        const int d = bishop[1 + l];
+        int x = t + d;
+        const int first = sq[x];
+        if (std::abs(first) == KING) {
+            push_entry(a, 4 + l, first);
+            continue;
+        }
+        if (first == PAWN || first == -PAWN) {
+            if ((first == PAWN && d > 0) || (first == -PAWN && d < 0)) continue;
+            push_entry(a, 4 + l, first);
+            x += d;
+        }
+        for (;; x += d) {
+            const int c = sq[x];
+            if (c == EMPTY) continue;
+            if (std::abs(c) != BISHOP && std::abs(c) != QUEEN) break;
+            push_entry(a, 4 + l, c);
+        }
+    }
+}
+
+bool front_is(const Attackers& a, int l, bool white) {
+    if (a.next[l] >= a.len[l]) return false;
+    return white ? a.line[l][a.next[l]] > 0 : a.line[l][a.next[l]] < 0;
+}
+
+// The cheapest capturer of a side: a knight unless a line front is strictly cheaper.
+int pick_white(const Attackers& a, int& value) {
+    int pick = NO_PICK;
+    if (a.w_knights_used < a.w_knights) {
+        pick = KNIGHT_PICK;
+        value = men_value[KNIGHT];
+    }
+    for (int l = 0; l < SEE_RAYS; ++l) {
+        if (!front_is(a, l, true)) continue;
+        const int v = signed_value(a.line[l][a.next[l]]);
+        if (pick == NO_PICK || v < value) {
+            pick = l;
+            value = v;
+        }
+    }
+    return pick;
+}
+
+int pick_black(const Attackers& a, int& value) {
+    int pick = NO_PICK;
+    if (a.b_knights_used < a.b_knights) {
+        pick = KNIGHT_PICK;
+        value = -men_value[KNIGHT];
+    }
+    for (int l = 0; l < SEE_RAYS; ++l) {
+        if (!front_is(a, l, false)) continue;
+        const int v = signed_value(a.line[l][a.next[l]]);
+        if (pick == NO_PICK || v > value) {
+            pick = l;
+            value = v;
+        }
+    }
+    return pick;
+}
+
+void use_pick(Attackers& a, int pick, bool white) {
+    if (pick == KNIGHT_PICK)
+        ++(white ? a.w_knights_used : a.b_knights_used);
+    else if (pick != NO_PICK)
+        ++a.next[pick];
+}
+
+// The first capturer's line hides an enemy man behind the man it just used. It prefers
+// another line whose front is its own and not followed by an enemy; failing that, the
+// hidden man becomes the second side's recapturer.
+void hidden_recapture(Attackers& a, bool first_white, int& first_pick, int& first_value,
+                      int& second_pick, int& second_value, bool diagnose) {
+    const int l = first_pick;
+    if (l == NO_PICK || l == KNIGHT_PICK || !front_is(a, l, !first_white)) return;
+    for (int k = 0; k < SEE_RAYS; ++k) {
+        if (diagnose && !first_white) printf(" x=%d ", k);
+        if (k == l || !front_is(a, k, first_white)) continue;
+        const int behind = a.next[k] + 1;
+        if (behind < a.len[k] && (a.line[k][behind] > 0) != first_white) continue;
+        --a.next[l];  // the first choice goes back
+        first_pick = k;
+        first_value = signed_value(a.line[k][a.next[k]]);
+        ++a.next[k];
+        return;
+    }
+    second_pick = l;
+    second_value = signed_value(a.line[l][a.next[l]]);
+    ++a.next[l];
+}
+
+// Shortcuts that trust the attack tables (no trial move, or the square is its destination).
+int table_shortcut(int t, int c) {
+    if (c <= -KNIGHT && attack_w_min[t] < QUEEN) {
+        const int a = attack_w_min[t];
+        if (c == -QUEEN) return a == ROOK ? QUEEN_BY_ROOK : a == PAWN ? QUEEN_BY_PAWN : QUEEN_BY_MINOR;
+        if (c == -ROOK && a == PAWN) return ROOK_BY_PAWN;
+        if ((c == -BISHOP || c == -KNIGHT) && a == PAWN) return MINOR_BY_PAWN;
+    }
+    if (c >= KNIGHT && attack_b_min[t] > -QUEEN && attack_b_min[t] <= -PAWN) {
+        const int a = attack_b_min[t];
+        if (c == QUEEN) return a == -ROOK ? QUEEN_BY_ROOK : a == -PAWN ? QUEEN_BY_PAWN : QUEEN_BY_MINOR;
+        if (c == ROOK && a == -PAWN) return ROOK_BY_PAWN;
+        if ((c == BISHOP || c == KNIGHT) && a == -PAWN) return MINOR_BY_PAWN;
+    }
+    return -1;
+}
+
+// Shortcuts from the board alone: a trial move elsewhere has made the tables stale.
+int pawn_shortcut(int t, int c) {
+    if (c <= -KNIGHT && (sq[t - 9] == PAWN || sq[t - 11] == PAWN))
+        return c == -QUEEN ? QUEEN_BY_MINOR : c == -ROOK ? ROOK_BY_PAWN : MINOR_BY_PAWN;
+    if (c >= KNIGHT && (sq[t + 9] == -PAWN || sq[t + 11] == -PAWN))
+        return c == QUEEN ? QUEEN_BY_MINOR : c == ROOK ? ROOK_BY_PAWN : MINOR_BY_PAWN;
+    return -1;
+}
+
+int threat_value(Threat r, int s) {
+    if (r == Threat::keep) return start_SEE[s];
+    if (r == Threat::zero) return 0;
+    const int v = find_SEE_value(s);
+    return v < SEE_NOISE ? 0 : v;
+}
+
+void record_worst(int s, int r) {
+    if (r > sq_worst_score1) {
+        sq_worst2 = sq_worst1;
+        sq_worst_score2 = sq_worst_score1;
+        sq_worst1 = static_cast<signed char>(s);
+        sq_worst_score1 = r;
+    } else if (r > sq_worst_score2) {
+        sq_worst2 = static_cast<signed char>(s);
+        sq_worst_score2 = r;
+    }
+}
+
+// --- after a trial move: the rules for a white man on s ------------------------------------
+
+Threat w_destination_walk(int s);
+Threat w_destination_rules(int s);
+
+Threat w_origin_walk(int s) {
+    const int f = prefr, t = preto, m = sq[t];
+    const int step = tab_dir[s][f];
+    const bool attacked = attack_b_min[s] >= -KING;
+    bool enemy = false;
+    int x = s + step;
+    if (sq[x] == PAWN) {
+        if (step > 0) return w_destination_rules(s);
+        x += step;
+    } else if (sq[x] == -PAWN) {
+        if (step < 0) return w_destination_rules(s);
+        enemy = true;
+        x += step;
+    }
+    bool beyond_f = false;
+    for (;; x += step) {
+        const int c = sq[x];
+        if (x == f) beyond_f = true;
+        if (c == EMPTY) continue;
+        if (c == BORDER) break;
+        if (!beyond_f) {
+            const int k = std::abs(c);
+            if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s);
+            if (k == PAWN) break;
+            if (c < 0) enemy = true;
+            if (x != t) continue;
+            // The moved man came along this line toward s.
+            if (pretobefore == EMPTY) return Threat::keep;
+            if (attacked) continue;
+            if (pretobefore == -PAWN || pretobefore == -KNIGHT ||
+                (pretobefore == -ROOK && !is_straight(step)) ||
+                (pretobefore == -BISHOP && is_straight(step)))
+                return Threat::keep;
+            continue;
+        }
+        if (!matches_line(c, step)) break;
+        if (c < 0) return Threat::recompute;    // a new attacker through f
+        if (attacked) return Threat::recompute;  // a new defender through f
+    }
+    if (!enemy && !attacked) return w_destination_rules(s);
+    if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
+    return w_destination_rules(s);
+}
+
+Threat w_destination_rules(int s) {
+    const int t = preto, m = sq[t];
+    const int dt = tab_dir[s][t];
+    if (dt == 0) return Threat::keep;
+    if (dt == KNIGHT_LEAP)
+        return ((pretobefore == -KNIGHT || m == KNIGHT) && start_SEE[s] > 0) ? Threat::recompute
+                                                                           : Threat::keep;
+    if (attack_b_min[s] >= -KING) return w_destination_walk(s);
+    switch (pretobefore) {
+        case -ROOK: return is_straight(dt) ? w_destination_walk(s) : Threat::keep;
+        case -BISHOP: return is_straight(dt) ? Threat::keep : w_destination_walk(s);
+        case -QUEEN:
+        case -KING: return w_destination_walk(s);
+        default: return Threat::keep;
+    }
+}
+
+Threat w_destination_walk(int s) {
+    const int t = preto, m = sq[t];
+    const int step = tab_dir[s][t];
+    const bool attacked = attack_b_min[s] >= -KING;
+    int x = s + step;
+    if (sq[x] == PAWN) {
+        if (step < 0) {
+            if (x == t) return attacked ? Threat::recompute : Threat::keep;
+            x += step;
+        } else if (x != t) {
+            return Threat::keep;
+        }
+    } else if (sq[x] == -PAWN) {
+        if (step < 0) return Threat::keep;
+        x += step;
+    }
+    for (; x != t; x += step) {
+        const int c = sq[x];
+        if (c == EMPTY || c == KING || matches_line(c, step)) continue;
+        return Threat::keep;
+    }
+    const int cap = pretobefore;
+    if (cap == -QUEEN || (cap == -PAWN && (t == s + 9 || t == s + 11)) ||
+        (cap == -BISHOP && !is_straight(step)) || (cap == -ROOK && is_straight(step)))
+        return Threat::recompute;
+    if (cap == EMPTY || cap == -KNIGHT) {
+        if (m == QUEEN) return Threat::recompute;
+        if (matches_line(m, step)) return start_SEE[s] != 0 ? Threat::recompute : Threat::zero;
+    } else {
+        if (!matches_line(m, step)) return Threat::keep;
+        if (attacked) return Threat::recompute;
+        if (start_SEE[s] == 0) return Threat::zero;
+    }
+    for (x = t + step;; x += step) {
+        const int c = sq[x];
+        if (c == EMPTY) continue;
+        if (c == BORDER) return Threat::keep;
+        return matches_line(c, step) ? Threat::recompute : Threat::keep;
+    }
+}
+
+Threat w_origin_rules(int s) {
+    const int f = prefr, m = sq[preto];
+    const int df = tab_dir[s][f];
+    const bool attacked = attack_b_min[s] >= -KING;
+    if (df == 0) return w_destination_rules(s);
+    if (df == KNIGHT_LEAP)
+        return (attacked && m == KNIGHT) ? Threat::recompute : w_destination_rules(s);
+    if (m == PAWN)
+        return (attacked && (s == f + 9 || s == f + 11)) ? Threat::recompute : w_origin_walk(s);
+    return w_origin_walk(s);
+}
+
+Threat w_king_move_rules(int s) {
+    const int f = prefr, t = preto;
+    const int df = tab_dir[s][f], dt = tab_dir[s][t];
+    const bool f_next = is_line_step(df) && f == s + df;
+    const bool t_next = is_line_step(dt) && t == s + dt;
+    const bool attacked = attack_b_min[s] >= -KING;
+    if (f_next) return (attacked && !t_next) ? Threat::recompute : w_origin_walk(s);
+    if (!t_next || !attacked) return w_origin_rules(s);
+    if (start_SEE[s] > 0) return Threat::recompute;
+    if (attack_w_min[t] == KING && attack_b_min[f] < -KING) return Threat::keep;
+    if (df == dt) return pretobefore == EMPTY ? Threat::keep : w_origin_walk(s);
+    return w_origin_rules(s);
+}
+
+// --- after a trial move: the rules for a black man on s ------------------------------------
+
+Threat b_destination_walk(int s);
+Threat b_destination_rules(int s);
+
+Threat b_origin_walk(int s) {
+    const int f = prefr, t = preto, m = sq[t];
+    const int step = tab_dir[s][f];
+    const bool attacked = attack_w_min[s] <= KING;
+    bool enemy = false;
+    int x = s + step;
+    if (sq[x] == -PAWN) {
+        if (step < 0) return b_destination_rules(s);
+        x += step;
+    } else if (sq[x] == PAWN) {
+        if (step > 0) return b_destination_rules(s);
+        enemy = true;
+        x += step;
+    }
+    bool beyond_f = false;
+    for (;; x += step) {
+        const int c = sq[x];
+        if (x == f) beyond_f = true;
+        if (c == EMPTY) continue;
+        if (c == BORDER) break;
+        if (!beyond_f) {
+            const int k = std::abs(c);
+            if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s);
+            if (k == PAWN) break;
+            if (c > 0) enemy = true;
+            if (x != t) continue;
+            // The moved man came along this line toward s.
+            if (pretobefore == EMPTY) return Threat::keep;
+            if (attacked) continue;
+            if (pretobefore == PAWN || pretobefore == KNIGHT ||
+                (pretobefore == ROOK && !is_straight(step)) ||
+                (pretobefore == BISHOP && is_straight(step)))
+                return Threat::keep;
+            continue;
+        }
+        if (!matches_line(c, step)) break;
+        if (c > 0) return Threat::recompute;     // a new attacker through f
+        if (attacked) return Threat::recompute;  // a new defender through f
+    }
+    if (!enemy && !attacked) return b_destination_rules(s);
+    if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
+    return b_destination_rules(s);
+}
+
+Threat b_destination_rules(int s) {
+    const int t = preto, m = sq[t];
+    const int dt = tab_dir[s][t];
+    if (dt == 0) return Threat::keep;
+    if (dt == KNIGHT_LEAP)
+        return ((pretobefore == KNIGHT || m == -KNIGHT) && start_SEE[s] > 0) ? Threat::recompute
+                                                                           : Threat::keep;
+    if (attack_w_min[s] <= KING) return b_destination_walk(s);
+    switch (pretobefore) {
+        case ROOK: return is_straight(dt) ? b_destination_walk(s) : Threat::keep;
+        case BISHOP: return is_straight(dt) ? Threat::keep : b_destination_walk(s);
+        case QUEEN:
+        case KING: return b_destination_walk(s);
+        default: return Threat::keep;
+    }
+}
+
+Threat b_destination_walk(int s) {
+    const int t = preto, m = sq[t];
+    const int step = tab_dir[s][t];
+    const bool attacked = attack_w_min[s] <= KING;
+    int x = s + step;
+    if (sq[x] == -PAWN) {
+        if (step > 0) {
+            if (x == t) return attacked ? Threat::recompute : Threat::keep;
+            x += step;
+        } else if (x != t) {
+            return Threat::keep;
+        }
+    } else if (sq[x] == PAWN) {
+        if (step > 0) return Threat::keep;
+        x += step;
+    }
+    for (; x != t; x += step) {
+        const int c = sq[x];
+        if (c == EMPTY || c == -KING || matches_line(c, step)) continue;
+        return Threat::keep;
+    }
+    const int cap = pretobefore;
+    if (cap == QUEEN || (cap == PAWN && (t == s - 9 || t == s - 11)) ||
+        (cap == BISHOP && !is_straight(step)) || (cap == ROOK && is_straight(step)))
+        return Threat::recompute;
+    if (cap == EMPTY || cap == KNIGHT) {
+        if (m == -QUEEN) return Threat::recompute;
+        if (matches_line(m, step)) return start_SEE[s] != 0 ? Threat::recompute : Threat::zero;
+    } else {
+        if (!matches_line(m, step)) return Threat::keep;
+        if (attacked) return Threat::recompute;
+        if (start_SEE[s] == 0) return Threat::zero;
+    }
+    for (x = t + step;; x += step) {
+        const int c = sq[x];
+        if (c == EMPTY) continue;
+        if (c == BORDER) return Threat::keep;
+        return matches_line(c, step) ? Threat::recompute : Threat::keep;
+    }
+}
+
+Threat b_origin_rules(int s) {
+    const int f = prefr, m = sq[preto];
+    const int df = tab_dir[s][f];
+    const bool attacked = attack_w_min[s] <= KING;
+    if (df == 0) return b_destination_rules(s);
+    if (df == KNIGHT_LEAP)
+        return (attacked && m == -KNIGHT) ? Threat::recompute : b_destination_rules(s);
+    if (m == -PAWN)
+        return (attacked && (s == f - 9 || s == f - 11)) ? Threat::recompute : b_origin_walk(s);
+    return b_origin_walk(s);
+}
+
+Threat b_king_move_rules(int s) {
+    const int f = prefr, t = preto;
+    const int df = tab_dir[s][f], dt = tab_dir[s][t];
+    const bool f_next = is_line_step(df) && f == s + df;
+    const bool t_next = is_line_step(dt) && t == s + dt;
+    const bool attacked = attack_w_min[s] <= KING;
+    if (f_next) return (attacked && !t_next) ? Threat::recompute : b_origin_walk(s);
+    if (!t_next || !attacked) return b_origin_rules(s);
+    if (start_SEE[s] > 0) return Threat::recompute;
+    if (attack_b_min[t] == -KING && attack_w_min[f] > KING) return Threat::keep;
+    if (df == dt) return pretobefore == EMPTY ? Threat::keep : b_origin_walk(s);
+    return b_origin_rules(s);
+}
+
+// Passed-pawn walks: a pawn of the opponent on q with no own pawn ahead of it on its file or
+// the neighbouring files makes the node not quiet.
+bool w_faces_passed_pawn(int q) {
+    if (sq[q] != -PAWN) return false;
+    for (;;) {
+        if (q < 39) return true;  // reached the second rank
+        q -= W_PAWN_STEP;
+        if (sq[q] == PAWN || sq[q + 1] == PAWN || sq[q - 1] == PAWN) return false;
+    }
+}
+
+bool b_faces_passed_pawn(int q) {
+    if (sq[q] != PAWN) return false;
+    for (;;) {
+        if (q > 80) return true;  // reached the seventh rank
+        q -= B_PAWN_STEP;
+        if (sq[q] == -PAWN || sq[q + 1] == -PAWN || sq[q - 1] == -PAWN) return false;
+    }
+}
+
+unsigned char settle_quiet(unsigned char q) {
+    quiet = q;
+    return q;
+}
+
+}  // namespace
+
+// --- the exchange value ---------------------------------------------------------------------
+
+int find_SEE_value(int t) {
+    const int c = sq[t];
+    if (!is_man(c)) return 0;
+    // Step 1. Shortcuts: a lesser attacker wins a fixed amount.
+    const int shortcut = (prefr == 0 || t == preto) ? table_shortcut(t, c) : pawn_shortcut(t, c);
+    if (shortcut >= 0) return shortcut;
+
+    // Step 2-3. The man on t and every attacker, line by line.
+    const int target = c > 0 ? men_value[c] : -men_value[-c];
+    Attackers a;
+    collect_attackers(t, a);
+    const bool diagnose = magic == DIAGNOSTIC_MAGIC && t == DIAGNOSTIC_SQUARE;
+
+    // Step 4. The side not owning the man captures first. `value` is the balance so far
+    // (negative favours White); the bounds let either side stop when going on would lose.
+    const bool white_first = target <= 0;
+    int value = 0, piece = target;
+    int upper = white_first ? 0 : target;
+    int lower = white_first ? target : 0;
+
+    // Step 5. One capture per side a round.
+    for (;;) {
+        int wv = 0, bv = 0;
+        int wp = pick_white(a, wv);
+        int bp = pick_black(a, bv);
+        if (wp == NO_PICK) wv = 0;
+        if (bp == NO_PICK) bv = 0;
+        if (diagnose && wp != NO_PICK && wv == 1) printf("\n wwwwwwwwwwwwwwwwwwwwwwwwwmin=1 ");
+        if (wp == NO_PICK && bp == NO_PICK) return std::abs(white_first ? upper : lower);
+        use_pick(a, wp, true);
+        use_pick(a, bp, false);
+        if (white_first && bp == NO_PICK)
+            hidden_recapture(a, true, wp, wv, bp, bv, diagnose);
+        else if (!white_first && wp == NO_PICK)
+            hidden_recapture(a, false, bp, bv, wp, wv, diagnose);
+
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool white_turn = (turn == 0) == white_first;
+            if (white_turn) {
+                if (diagnose)
+                    printf("\n w-cap wmin=%d piece=%d accwmin=%d accbmin=%d value=%d \n", wv,
+                           piece, upper, lower, value);
+                if (wp != NO_PICK) {
+                    value += piece;
+                    piece = wv;
+                }
+                if (value > lower) {
+                    if (value >= upper) return std::abs(upper);
+                    lower = value;
+                }
+            } else {
+                if (diagnose)
+                    printf("\n b-cap bmin=%d piece=%d accwmin=%d accbmin=%d value=%d ", bv,
+                           piece, upper, lower, value);
+                if (bp != NO_PICK) {
+                    value += piece;
+                    piece = bv;
+                }
+                if (value < upper) {
+                    if (value <= lower) return std::abs(lower);
+                    upper = value;
+                }
+            }
+        }
+    }
+}
+
+// --- threat values before a trial move ------------------------------------------------------
+
+void w_find_start_SEE(int s) {
+    int r = 0;
+    const int attacker = attack_b_min[s];
+    const int defender = attack_w_min[s];
+    if (attacker != NO_BLACK_ATTACK) {
+        if (defender < NO_WHITE_ATTACK) {
+            // Taking would cost the attacker more than the man and its defender are worth.
+            if (men_value[sq[s]] + men_value[defender] <= men_value[-attacker])
+                r = 0;
+            else
+                r = find_SEE_value(s);
+        } else if (attacker == -KNIGHT || attacker == -KING) {
+            r = men_value[sq[s]];
+        } else {
+            r = find_SEE_value(s);
+        }
+    }
+    if (r < SEE_NOISE) r = 0;
+    start_SEE[s] = r;
+    record_worst(s, r);
+}
+
+void b_find_start_SEE(int s) {
+    int r = 0;
+    const int attacker = attack_w_min[s];
+    const int defender = attack_b_min[s];
+    if (attacker != NO_WHITE_ATTACK) {
+        if (defender > NO_BLACK_ATTACK) {
+            // Taking would cost the attacker more than the man and its defender are worth.
+            if (men_value[-sq[s]] + men_value[-defender] <= men_value[attacker])
+                r = 0;
+            else
+                r = find_SEE_value(s);
+        } else if (attacker == KNIGHT || attacker == KING) {
+            r = men_value[-sq[s]];
+        } else {
+            r = find_SEE_value(s);
+        }
+    }
+    if (r < SEE_NOISE) r = 0;
+    start_SEE[s] = r;
+    record_worst(s, r);
+}
+
+// --- threat values after a trial move -------------------------------------------------------
+
+void w_find_SEE(int s) {
+    if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
+    const int f = prefr, t = preto;
+    Threat r;
+    if (s == t)
+        r = (attack_b_min[t] >= -KING || attack_b_min[f] >= -KING) ? Threat::recompute
+                                                                   : Threat::keep;
+    else if (sq[t] == KING)
+        r = w_king_move_rules(s);
+    else
+        r = w_origin_rules(s);
+    const int v = threat_value(r, s);
+    if (v > w_worst_SEE) w_worst_SEE = v;
+}
+
+void b_find_SEE(int s) {
+    if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
+    const int f = prefr, t = preto;
+    Threat r;
+    if (s == t)
+        r = (attack_w_min[t] <= KING || attack_w_min[f] <= KING) ? Threat::recompute
+                                                                 : Threat::keep;
+    else if (sq[t] == -KING)
+        r = b_king_move_rules(s);
+    else
+        r = b_origin_rules(s);
+    const int v = threat_value(r, s);
+    if (v > w_worst_SEE) w_worst_SEE = v;
+    if (w_worst_SEE == 310 && tv_nodes < 55 && is_trace_ply()) fprintf(fp, " worst310 sq:%d ", s);
+}
+
+// --- the quiet test -------------------------------------------------------------------------
+
+void new_is_w_piece_quiet(int s) {
+    const int attacker = attack_b_min[s];
+    const int defender = attack_w_min[s];
+    const int man = men_value[sq[s]];
+    if (attacker < -KING) {
+        quiet = 1;
+    } else if (defender < NO_WHITE_ATTACK) {
+        if (man + QUIET_MARGIN + men_value[defender] <= men_value[-attacker])
+            quiet = 1;
+        else if (find_SEE_value(s) > QUIET_MARGIN)
+            quiet = 0;
+    } else if (attacker == -KNIGHT || attacker == -KING) {
+        quiet = 0;
+    } else if (men_value[-attacker] < man - QUIET_MARGIN) {
+        quiet = 0;
+    } else if (find_SEE_value(s) > QUIET_MARGIN) {
+        quiet = 0;
+    }
+}
+
+void new_is_b_piece_quiet(int s) {
+    const int attacker = attack_w_min[s];
+    const int defender = attack_b_min[s];
+    const int man = men_value[-sq[s]];
+    if (attacker > KING) {
+        quiet = 1;
+    } else if (defender > NO_BLACK_ATTACK) {
+        if (man + QUIET_MARGIN + men_value[-defender] <= men_value[attacker])
+            quiet = 1;
+        else if (find_SEE_value(s) > QUIET_MARGIN)
+            quiet = 0;
+    } else if (attacker == KNIGHT || attacker == KING) {
+        quiet = 0;
+    } else if (men_value[attacker] < man - QUIET_MARGIN) {
+        quiet = 0;
+    } else if (find_SEE_value(s) > QUIET_MARGIN) {
+        quiet = 0;
+    }
+}
+
+unsigned char quiet_position() {
+    // Step 1. Generation already found an enemy man en prise.
+    if (quiet == 0) return 0;
+    // Step 2. The pieces of the side to move, queens first; pawns and the king are not asked.
+    quiet = 1;
+    if (wh_bl == WHITE) {
+        const signed char* lists[4] = {piliwq, piliwr, piliwb, piliwn};
+        for (int k = 0; k < 4 && quiet == 1; ++k)
+            for (int i = 0; lists[k][i] != 0 && quiet == 1; ++i) new_is_w_piece_quiet(lists[k][i]);
+    } else {
+        const signed char* lists[4] = {pilibq, pilibr, pilibb, pilibn};
+        for (int k = 0; k < 4 && quiet == 1; ++k)
+            for (int i = 0; lists[k][i] != 0 && quiet == 1; ++i) new_is_b_piece_quiet(lists[k][i]);
+    }
+    if (quiet == 0) return 0;
+    if (bishoppair == 15) return settle_quiet(1);
+    // The moves of the opponent that led here: ply - 1, ply - 3, ply - 5.
+    if (ply < 1) return settle_quiet(1);
+    const int m = ply_1;
+    auto faces_passed_pawn = [](int q) {
+        return wh_bl == WHITE ? w_faces_passed_pawn(q) : b_faces_passed_pawn(q);
+    };
+    // Step 4. A freshly pushed passed pawn.
+    int q = move_to[m][move_pointer[m]];
+    if (q > LAST_SQUARE) return settle_quiet(0);  // a promotion
+    if (faces_passed_pawn(q)) return settle_quiet(0);
+    // Step 5-6. The same for the opponent's move before.
+    if (bishoppair == 14 || ply < 3) return settle_quiet(1);
+    q = move_to[m - 2][move_pointer[m - 2]];
+    if (q <= LAST_SQUARE && faces_passed_pawn(q)) return settle_quiet(0);
+    // Step 7-8. A pawn two moves back on its seventh rank whose promotion square is contested.
+    if (ply < 5) return settle_quiet(1);
+    q = move_to[m - 4][move_pointer[m - 4]];
+    if (wh_bl == WHITE) {
+        if (q >= FIRST_SQUARE && q <= 38 && sq[q] == -PAWN && sq[q - 10] == EMPTY &&
+            attack_w_min[q - 10] < NO_WHITE_ATTACK)
+            return settle_quiet(0);
+    } else {
+        if (q >= 81 && q <= LAST_SQUARE && sq[q] == PAWN && sq[q + 10] == EMPTY &&
+            attack_b_min[q + 10] > NO_BLACK_ATTACK)
+            return settle_quiet(0);
+    }
+    return settle_quiet(1);
+}
+
+}  // namespace vintrel

@@ -1,0 +1,154 @@
+// The search driver: known best moves, stop rules, and a board that comes back whole.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "movegen/generate.h"
+#include "position/board.h"
+#include "position/setup.h"
+#include "search/clock.h"
+#include "search/driver.h"
+#include "search/search.h"
+#include "search/table.h"
+#include "support/fixture.h"
+
+using namespace vintrel;
+using vintrel_test::engine_setup;
+
+namespace {
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_setup();
+        poll_input = 0;
+        dummy_search = 1;
+        noprint = 1;
+        swhash = 1;
+        iterativ = 1;
+        last_iteration = 7;
+        mateinx = seconds_per_move = gameinxmin = moves_inxmin = Fischerstartmin = 0;
+        secprmove = 0;
+    }
+    void TearDown() override {
+        dummy_search = 0;
+        noprint = 0;
+        last_iteration = 7;
+    }
+    // Searches a position to a depth; returns the move as "e2e4".
+    std::string search(const char* fen, int depth) {
+        EXPECT_TRUE(set_fen(fen)) << fen;
+        init_hash();
+        intern = wh_bl;
+        last_iteration = static_cast<signed char>(depth);
+        computer_and_display();
+        if (move_fr[0][0] == END_OF_LIST) return "none";
+        std::string m;
+        for (int s : {static_cast<int>(best_move_fr[0]), static_cast<int>(best_move_to[0])}) {
+            m += static_cast<char>('a' + s % 10 - 1);
+            m += static_cast<char>('0' + s / 10 - 1);
+        }
+        return m;
+    }
+};
+
+struct Solve {
+    const char* name;
+    const char* fen;
+    int depth;
+    const char* move;
+    int score;  // 0: only the move is checked; else the exact score expected (White's view)
+};
+void PrintTo(const Solve& s, std::ostream* os) { *os << s.name; }
+
+class Solves : public Driver, public ::testing::WithParamInterface<Solve> {};
+
+TEST_P(Solves, FindsTheMove) {
+    const Solve& c = GetParam();
+    EXPECT_EQ(search(c.fen, c.depth), c.move) << c.name;
+    if (c.score != 0) {
+        EXPECT_EQ(best_score[0], c.score) << c.name;
+    }
+}
+
+// The console menu's test positions with a known answer.
+const Solve SOLVES[] = {
+    {"mate_in_2_Bb1", "Q7/8/8/8/4B3/2K5/b7/k7 w - - 0 1", 4, "e4b1", 29997},
+    {"mate_in_3_Nh6", "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1 w - - 0 1", 5, "f7h6", 29995},
+    {"mate_in_4_Rb6", "1R6/2p5/p1K5/k7/8/1P6/2P5/8 w - - 0 1", 7, "b8b6", 29993},
+    {"mate_in_2_d7", "k7/8/1K1P4/8/8/8/8/8 w - - 0 1", 4, "d6d7", 29997},
+    {"mate_in_3_d6", "k7/8/1K6/3P4/8/8/8/8 w - - 0 1", 5, "d5d6", 29995},
+    {"stalemate_Rd6", "K2R4/8/k6q/8/8/8/8/8 w - - 0 1", 4, "d8d6", 0},
+    {"stalemate_Rd6_black", "k2r4/8/K6Q/8/8/8/8/8 b - - 0 1", 4, "d8d6", 0},
+    {"mate_Qc6_black", "K2R4/8/k6q/8/8/8/8/8 b - - 0 1", 4, "h6c6", -29997},
+    {"mate_Qc6", "k2r4/8/K6Q/8/8/8/8/8 w - - 0 1", 4, "h6c6", 29997},
+    {"repetition_Rg7", "8/4bK1k/npp4p/3p4/4p3/5nR1/8/8 w - - 0 1", 6, "g3g7", 0},
+};
+INSTANTIATE_TEST_SUITE_P(MenuPositions, Solves, ::testing::ValuesIn(SOLVES),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(Driver, StalematesScoreTheDraw) {
+    search("K2R4/8/k6q/8/8/8/8/8 w - - 0 1", 4);
+    EXPECT_EQ(best_score[0], draw_score);
+}
+
+TEST_F(Driver, OneLegalMoveEndsAtIterationThree) {
+    EXPECT_EQ(search("k7/8/8/8/8/8/1r6/K1r5 w - - 0 1", 7), "a1b2");
+    EXPECT_EQ(iteration, 3);
+}
+
+TEST_F(Driver, NoLegalMoveLeavesTheEndMarker) {
+    noprint = 0;
+    dummy_search = 0;
+    std::string out = vintrel_test::capture_stdout([&] {
+        EXPECT_EQ(search("k7/8/8/8/8/8/2q5/K7 w - - 0 1", 5), "none");
+    });
+    EXPECT_EQ(move_fr[0][0], END_OF_LIST);
+    EXPECT_EQ(out.find("move"), std::string::npos) << out;
+}
+
+TEST_F(Driver, IllegalRootMovesLeaveTheList) {
+    // The king's steps along the checking file are illegal; after the search they are gone.
+    search("4r2k/8/8/8/8/8/8/R3K3 w - - 0 1", 4);
+    for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i)
+        EXPECT_FALSE(move_fr[0][i] == SQ_E1 && (move_to[0][i] == SQ_E1 + 10))
+            << "e1e2 stays in the rook's line";
+}
+
+TEST_F(Driver, AFoundMateAllowsOneMoreIteration) {
+    search("k7/8/1K1P4/8/8/8/8/8 w - - 0 1", 9);
+    // Mate in 2 is found in iteration 3 (or earlier); the search stops two iterations later.
+    EXPECT_LE(iteration, 6);
+    EXPECT_GE(mate_ply, 2);
+    EXPECT_EQ(iteration, mate_ply + 1);
+}
+
+TEST_F(Driver, TheBoardComesBackWhole) {
+    const char* fens[] = {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+                          "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"};
+    for (const char* fen : fens) {
+        ASSERT_TRUE(set_fen(fen));
+        signed char board[BOARD_CELLS];
+        for (int s = 0; s < BOARD_CELLS; ++s) board[s] = sq[s];
+        const PositionRecord root = p[0];
+        const int w = w_materiel[0], b = b_materiel[0];
+        init_hash();
+        intern = wh_bl;
+        last_iteration = 4;
+        const signed char side = wh_bl;
+        computer_and_display();
+        EXPECT_EQ(ply, 0);
+        EXPECT_EQ(wh_bl, side);
+        for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(sq[s], board[s]) << fen << " square " << s;
+        EXPECT_EQ(p[0].key_idx, root.key_idx);
+        EXPECT_EQ(p[0].key_id, root.key_id);
+        EXPECT_EQ(p[0].castle_w_short, root.castle_w_short);
+        EXPECT_EQ(p[0].castle_b_long, root.castle_b_long);
+        EXPECT_EQ(w_materiel[0], w);
+        EXPECT_EQ(b_materiel[0], b);
+        EXPECT_TRUE(board_is_ok()) << fen;
+    }
+}
+
+}  // namespace
