@@ -15,6 +15,7 @@
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/advance.h"
+#include "search/bench.h"
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/perft.h"
@@ -22,11 +23,7 @@
 #include "search/search.h"
 #include "search/table.h"
 
-// The bench and the console menu are written elsewhere; their commands call them once they exist.
-#if __has_include("search/bench.h")
-#include "search/bench.h"
-#define VINTREL_HAS_BENCH 1
-#endif
+// The console menu is written elsewhere; "help" calls it once it exists.
 #if __has_include("frontend/menu.h")
 #include "frontend/menu.h"
 #define VINTREL_HAS_MENU 1
@@ -375,7 +372,8 @@ Next xb_level(const char* rest) {
         if (end != f1) max_moves = static_cast<int>(m);
     }
     if (fields >= 2 && read_base(f2, level_base_seconds)) max_time = level_base_seconds * 100;
-    if (fields >= 3 && read_seconds(f3, level_increment)) inc_time = static_cast<int>(level_increment);
+    if (fields >= 3 && read_seconds(f3, level_increment))
+        inc_time = static_cast<int>(level_increment);
     clear_level();
     // A part minute counts as a whole one, so that a base under a minute is still a clock.
     const int minutes = (level_base_seconds + 59) / 60;
@@ -504,11 +502,7 @@ Next cmd_perft(const char* rest) {
 }
 
 Next cmd_bench(const char*) {
-#ifdef VINTREL_HAS_BENCH
     bench_command();
-#else
-    puts("bench is not part of this build.");  // call site: bench_command() of search/bench.h
-#endif
     return Next::top;
 }
 
@@ -534,6 +528,11 @@ bool has_move_shape(const char* w) {
     return n == 4 || strchr("qrbnQRBN", w[4]) != nullptr;
 }
 
+// a1 = 21 .. h8 = 98; the file letter may be upper case.
+int square_of(char file, char rank) {
+    return (tolower(static_cast<unsigned char>(file)) - 'a' + 1) + 10 * (rank - '0' + 1);
+}
+
 // The packed code of a promotion of the pawn on from to target, or 0 when there is none.
 int promotion_code(int from, int target, int piece) {
     for (int code = FIRST_PROMOTION; code <= LAST_PROMOTION; ++code) {
@@ -557,8 +556,8 @@ Next typed_move(const char* word) {
         return Next::top;
     }
     if (root_list_stale) refresh_root_list();
-    const int from = (tolower(static_cast<unsigned char>(word[0])) - 'a' + 1) + 10 * (word[1] - '0' + 1);
-    int to = (tolower(static_cast<unsigned char>(word[2])) - 'a' + 1) + 10 * (word[3] - '0' + 1);
+    const int from = square_of(word[0], word[1]);
+    int to = square_of(word[2], word[3]);
     char played[8];
     snprintf(played, sizeof played, "%.4s", word);
     const int man = sq[from];

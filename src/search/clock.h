@@ -5,11 +5,11 @@ namespace vintrel {
 
 // Seconds may be fractional ("st 0.5", an increment of 0.5 s), so these two are doubles.
 inline double seconds_per_move = 0;  // seconds per move; 0 = not in force
-inline int gameinxmin = 0;        // the whole game in this many minutes (a part minute counts whole)
-inline int gameinxsec = 0;        // its base in seconds, when known ("level 0 0:30 0"); 0 = 60 x min
+inline int gameinxmin = 0;        // the whole game in minutes (a part minute counts whole)
+inline int gameinxsec = 0;        // its base in seconds when known ("level 0 0:30 0"); 0: 60 x min
 inline int moves_inxmin = 0;      // y of "y moves in x minutes"
 inline int min_forxmoves = 0;
-inline int Fischerstartmin = 0;   // base minutes of an increment level (a part minute counts whole)
+inline int Fischerstartmin = 0;   // base minutes of an increment level (part minutes as whole)
 inline double Fischersecmove = 0; // increment, seconds
 inline int mateinx = 0;           // mate-in-x level: the budget is off
 inline int max_time = 0;          // engine's remaining clock, hundredths (from "time")
@@ -29,7 +29,7 @@ inline double tv_nodesmsf = 0;
 inline int tpct_it_zero = 0;
 inline double check_time_at_nodes = 10000;
 inline double startmovetime = 0;
-inline constexpr int CLOCK_SHARE_LIMIT = 8;  // in time trouble a move takes at most 1/8 of the clock
+inline constexpr int CLOCK_SHARE_LIMIT = 8;  // in time trouble a move takes at most 1/8 of max_time
 
 double henttid();  // hundredths of a second since start ("hent tid": fetch time)
 int timepctmovesofar();  // time spent on this move, percent of secprmove

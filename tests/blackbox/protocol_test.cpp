@@ -152,8 +152,8 @@ const ProtocolCase PROTOCOL_CASES[] = {
      {".*time_left=184 moves_left=34 .*"}, MISREAD},
     {"level_fractional_increment", XB + "new\nlevel 0 1:00 0.5\ntime 6000\ngo\n",
      {".*time_left=77 moves_left=34 .*"}, MISREAD},
-    {"st_whole_seconds", XB + "new\nst 5\ngo\n", {".*\\(seconds_per_move 5 \\* 5\\.0 2\\.5 2\\.5 .*"},
-     MISREAD},
+    {"st_whole_seconds", XB + "new\nst 5\ngo\n",
+     {".*\\(seconds_per_move 5 \\* 5\\.0 2\\.5 2\\.5 .*"}, MISREAD},
     {"st_fraction_stays_timed", XB + "new\nst 0.5\ngo\n",
      {".*\\(seconds_per_move 0 \\* 0\\.5 0\\.5 0\\.5 .*"}, MISREAD},
     {"sd_is_untimed", XB + "new\nlevel 0 5 0\nsd 3\ngo\n",
@@ -207,14 +207,16 @@ TEST(Records, ShortScriptedGame) {
     const std::regex trace_re("\n Opponent move: e2e4\n"
                               "\n Opponent move: e7e5\n"
                               "\n Opponent move: g1f3\n"
-                              "(.|\n)*\n +[0-9]+\\.[0-9]{2} sec\\.   calculation of move ended\n\n");
+                              "(.|\n)*"
+                              "\n +[0-9]+\\.[0-9]{2} sec\\.   calculation of move ended\n\n");
     EXPECT_TRUE(std::regex_match(trace, trace_re)) << trace;
 }
 
 // An under-promotion is recorded with the piece it made.
 TEST(Records, UnderPromotionAsTyped) {
     const vintrel_test::RunResult r =
-        vintrel_test::run_engine(XB + "setboard 8/4P3/8/8/8/8/8/k3K3 w - - 0 1\nforce\ne7e8r\nquit\n");
+        vintrel_test::run_engine(XB + "setboard 8/4P3/8/8/8/8/8/k3K3 w - - 0 1\nforce\n"
+                                      "e7e8r\nquit\n");
     EXPECT_NE(std::string::npos, vintrel_test::read_file(r.dir + "/games.txt").find(" e7e8R "));
     EXPECT_NE(std::string::npos,
               vintrel_test::read_file(r.dir + "/gameinfo.trc").find("\n Opponent move: e7e8R\n"));
