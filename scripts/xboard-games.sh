@@ -9,6 +9,7 @@
 # the board, resignations and draws pass. Prints one line per game, the average thinking time
 # per move against the budget the engine reported, then "N passed, M failed"; exit status 0
 # only when nothing failed. Skipped (status 0) where xboard, Xvfb or fairymax is missing.
+# XG_ST=S plays S seconds per move instead (xboard forfeits a move that takes longer).
 set -u
 export PATH="$PATH:/usr/games"
 
@@ -76,14 +77,23 @@ done
 DISPLAY_NUMBER=$(tr -dc '0-9' <"$OUTDIR/display")
 [ -n "$DISPLAY_NUMBER" ] || { echo "xboard games: FAILED (Xvfb did not start)"; exit 1; }
 
+CLOCK=(-tc "$((BASE / 60)):$(printf '%02d' $((BASE % 60)))" -inc "$INC")
+CLOCK_TEXT="${BASE}s + ${INC}s"
+if [ -n "${XG_ST:-}" ]; then
+    [[ $XG_ST =~ ^[1-9][0-9]*$ ]] || { echo "XG_ST must be a positive whole number" >&2; exit 2; }
+    CLOCK=(-st "$((XG_ST / 60)):$(printf '%02d' $((XG_ST % 60)))")
+    CLOCK_TEXT="${XG_ST}s per move"
+    BASE=$((XG_ST * 100))
+fi
+
 # Generous bound for the whole match: both clocks used up in every game, plus slack.
 LIMIT=$(awk -v g="$GAMES" -v b="$BASE" -v i="$INC" 'BEGIN { printf "%d", g * (2 * b + 2 * i * 150 + 30) + 60 }')
-echo "xboard games: $GAMES game(s) against Fairy-Max at ${BASE}s + ${INC}s; files in $OUTDIR"
+echo "xboard games: $GAMES game(s) against Fairy-Max at $CLOCK_TEXT; files in $OUTDIR"
 
 (cd "$OUTDIR" && HOME="$OUTDIR/home" DISPLAY=":$DISPLAY_NUMBER" exec setsid xboard \
     -matchMode true -matchGames "$GAMES" -matchPause 300 \
     -fcp "$ENGINE" -fd "$OUTDIR/engine" -scp "$PEER" -sd "$OUTDIR/peer" \
-    -tc "0:$(printf '%02d' "$BASE")" -inc "$INC" \
+    "${CLOCK[@]}" \
     -autoCallFlag true -testClaims true -checkMates true -materialDraws true \
     -adjudicateDrawMoves 150 -ponderNextMove false -showThinking true \
     -saveGameFile "$OUTDIR/games.pgn" -autoSaveGames false -saveSettingsOnExit false \

@@ -140,18 +140,38 @@ void compute_budget() {
     check_search = 0;
 }
 
-// Time trouble: under a game clock, one move may take at most an eighth of what is left.
-// The budget alone can ask for more (a quarter of the clock, times 1.7, near the end of an
+// Time trouble. Under a game clock one move may take at most an eighth of what is left: the
+// budget alone can ask for more (a quarter of the clock, times 1.7, near the end of an
 // increment game) and is not looked at before iteration 3, while an iteration 2 with its
-// extensions can run for tenths of a second: either loses short games on time.
+// extensions can run for tenths of a second; either loses short games on time. Under a time
+// per move (the interface forfeits a move that takes longer) a move stops at half of it,
+// although its budget is 1.7 times the time per move.
 static bool clock_in_danger() {
+    if (seconds_per_move > 0) {
+        henttid();  // refreshes timeusedthismove
+        return timeusedthismove > seconds_per_move * 100 * PER_MOVE_SHARE;
+    }
     if (!(game_in_x_level() || moves_inxmin > 0 || increment_level()) || max_time <= 0)
         return false;
-    henttid();  // refreshes timeusedthismove
+    henttid();
     return timeusedthismove > max_time / static_cast<double>(CLOCK_SHARE_LIMIT);
 }
 
+// The next look at ply 1 comes 50 x speedfactor nodes on, which is meant to scale with the
+// machine; where the speed test runs far faster than the search that can be most of a second.
+// At the measured speed, the look is brought within a twentieth of the budget.
+static void bring_next_look_closer() {
+    henttid();
+    if (timeusedthismove <= 0 || secprmove <= 0) return;
+    const double nodes_per_hundredth = tv_nodes / timeusedthismove;
+    double hundredths = secprmove * 100 / LOOKS_PER_BUDGET;
+    if (hundredths < 1) hundredths = 1;
+    const double next = tv_nodes + nodes_per_hundredth * hundredths;
+    if (next < check_time_at_nodes) check_time_at_nodes = next;
+}
+
 bool abandon_root_move() {
+    bring_next_look_closer();
     if (iteration >= 2 && clock_in_danger()) return true;
     if (iteration < 3) return false;
     const float used = static_cast<float>(timepctmovesofar());  // single precision on purpose
@@ -169,6 +189,7 @@ static void stop_at_root() {
 
 bool clock_says_stop() {
     if (secprmove <= 0) return false;
+    bring_next_look_closer();
     // In iteration 1 a move is known once the first root move has been searched.
     const bool have_move = iteration >= 2 || move_pointer[0] > 0;
     if (have_move && clock_in_danger()) {

@@ -30,6 +30,8 @@ inline int tpct_it_zero = 0;
 inline double check_time_at_nodes = 10000;
 inline double startmovetime = 0;
 inline constexpr int CLOCK_SHARE_LIMIT = 8;  // in time trouble a move takes at most 1/8 of max_time
+inline constexpr double PER_MOVE_SHARE = 0.5;  // a move under a time per move stops at half of it
+inline constexpr int LOOKS_PER_BUDGET = 20;     // ply-1 looks at the clock at least this often
 
 double henttid();  // hundredths of a second since start ("hent tid": fetch time)
 int timepctmovesofar();  // time spent on this move, percent of secprmove
@@ -44,13 +46,14 @@ void compute_budget();
 // The abandon rule at ply 1: true when the subtree of the current root move is to be given up.
 // The driver looks only at ply 1, with a budget, no forced mate and past check_time_at_nodes
 // (which it moves on); it then sets best_score[0] = most_recent_best_score and retreats.
+// This and clock_says_stop bring check_time_at_nodes within a twentieth of the budget.
 bool abandon_root_move();
 // At the root, before each root move and after the driver's input test (from iteration 3 any
 // waiting input stops the search, bioskey() > 0, and stays unread for the command loop):
 // the clock stops the search (time_stop = 1). Both this
 // and abandon_root_move also stop (from iteration 2, the root test already after the first root
-// move of iteration 1) once a move has used an eighth of the
-// remaining game clock (max_time), so that short games are not lost on time.
+// move of iteration 1) once a move has used an eighth of the remaining game clock (max_time),
+// or half of a time per move, so that no game is lost on time.
 // A stop sets best_score[0] = most_recent_best_score and move_pointer[0] = mobilitet[0].
 bool clock_says_stop();
 

@@ -232,6 +232,7 @@ TEST_P(Abandon, PlyOneRule) {
     const AbandonCase& c = GetParam();
     ASSERT_TRUE(vintrel_test::setup(START));
     ply = 1;
+    seconds_per_move = 0;
     gameinxmin = moves_inxmin = Fischerstartmin = 0;  // no game clock: the share rule alone
     iteration = static_cast<signed char>(c.iteration);
     tv_nodes = tv_nodesmsf = 20000;
@@ -247,10 +248,57 @@ TEST_P(Abandon, PlyOneRule) {
     secprmove = 0;
 }
 
+// "st 2": the budget is 3.4 s, but a move stops at 1 s; the interface would forfeit it at 2 s.
+TEST(TimePerMove, StopsAtHalfOfIt) {
+    vintrel_test::engine_setup();
+    ASSERT_TRUE(vintrel_test::setup(START));
+    seconds_per_move = 2;
+    secprmove = 3.4;
+    gameinxmin = moves_inxmin = Fischerstartmin = 0;
+    max_time = 0;
+    iteration = 2;
+    tv_nodes = tv_nodesmsf = 20000;
+    pctmsf = 0;
+    tpct_it_zero = 0;
+    move_pointer[0] = 3;
+    mobilitet[0] = 20;
+    extended_search_this_iteration = 0;
+    most_recent_best_score = 0;
+    easymove_factor = 0.5;
+    timemovestart = henttid() - 80;
+    EXPECT_FALSE(clock_says_stop());
+    timemovestart = henttid() - 120;
+    EXPECT_TRUE(clock_says_stop());
+    seconds_per_move = 0;
+    secprmove = 0;
+}
+
+// 100,000 nodes in one second and a 2 s budget: the next ply-1 look is a tenth of a second on.
+TEST(NextLook, WithinATwentiethOfTheBudget) {
+    vintrel_test::engine_setup();
+    ASSERT_TRUE(vintrel_test::setup(START));
+    seconds_per_move = 0;
+    gameinxmin = moves_inxmin = Fischerstartmin = 0;
+    secprmove = 2;
+    iteration = 1;
+    tv_nodes = tv_nodesmsf = 100000;
+    pctmsf = 0;
+    move_pointer[0] = 0;
+    check_time_at_nodes = 500000;
+    timemovestart = henttid() - 100;
+    clock_says_stop();
+    EXPECT_NEAR(110000, check_time_at_nodes, 200);  // a clock tick may pass meanwhile
+    check_time_at_nodes = 105000;
+    clock_says_stop();
+    EXPECT_EQ(105000, check_time_at_nodes) << "a nearer look stays";
+    secprmove = 0;
+}
+
 TEST(AbandonInTimeTrouble, EighthOfTheGameClock) {
     vintrel_test::engine_setup();
     ASSERT_TRUE(vintrel_test::setup(START));
     ply = 1;
+    seconds_per_move = 0;
     gameinxmin = 5;
     max_time = 8000;  // an eighth: 10 seconds
     tv_nodes = tv_nodesmsf = 20000;
