@@ -228,6 +228,7 @@ Next xb_go(const char*) {
 Next xb_exit(const char*) {
     if (!analyze_on) exit(0);
     analyze_on = 0;
+    discztrace = 0;  // the analysis trace ends with the analysis, not with later games
     return Next::read;
 }
 

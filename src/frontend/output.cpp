@@ -308,7 +308,9 @@ void make_display() {
     // Step 4. Outside game mode the statistics come first.
     if (gameplay != 1) print_statistics();
     print_move();
-    if (magic == 1) print_debug_block();
+    // Under the protocol the block would be read as thinking lines (it starts with five
+    // numbers), so it is a console-only diagnostic.
+    if (magic == 1 && !xboard) print_debug_block();
     score_previous_move = best_score[0];
     judge_test_position();
 }

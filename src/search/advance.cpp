@@ -486,9 +486,9 @@ void bookkeep_checks() {
     }
 }
 
-// Step 6. Build the list of the side to move; a capturable king means the move was illegal.
-bool find_checks_and_build_list() {
-    const int pp = ply;
+// The legality test: the list of the side to move, in which the mover's king must not be
+// capturable. wh_bl is the mover on entry and on return.
+static bool move_was_legal() {
     const int mover = wh_bl;
     wh_bl = static_cast<signed char>(-mover);
     checking_direction1 = checking_direction2 = 0;
@@ -501,6 +501,14 @@ bool find_checks_and_build_list() {
         tv_pseudo_moves += 1;
         return false;
     }
+    return true;
+}
+
+// Step 6. Build the list of the side to move; a capturable king means the move was illegal.
+bool find_checks_and_build_list() {
+    const int pp = ply;
+    const int mover = wh_bl;
+    if (!move_was_legal()) return false;
     quiet = 1;
     checking_direction1 = checking_direction2 = 0;
     gen_moves_mode = ATTACK_MODE;
@@ -571,8 +579,11 @@ void make_move(signed char& from, signed char& to, int game_flag) {
         if (tracing && !legal) fprintf(fp, " pseudomove");
         if (tracing && legal && king_in_check[ply] == 1) fprintf(fp, " Check!");
         if (tracing && make_move_status == 2) fprintf(fp, " makeCO");
-    } else if (tracing) {
-        fprintf(fp, " scFnd %d %d", best_score[ply], best_score[ply - 1]);
+    } else {
+        if (tracing) fprintf(fp, " scFnd %d %d", best_score[ply], best_score[ply - 1]);
+        // A root move's score counts only when the move is legal, or an illegal move could
+        // be chosen for a draw or a table score found before its legality was known.
+        if (ply == 1 && game_flag == 0) legal = move_was_legal();
     }
     if (make_move_status == 3 && legal) mms[ply] = best_score[ply];
     wh_bl = static_cast<signed char>(-mover);

@@ -412,7 +412,10 @@ void computer_and_display() {
         announce_depth(n);
         if (dummy_search != 1 && show_pv != 0 && pv_on == 1 && intern == wh_bl) {
             henttid();
-            printf("\n%d %d %f %f ", n, 0, timeusedthismove, tv_nodes);
+            if (xboard)  // the interface reads time and nodes as whole numbers
+                printf("\n%d %d %.0f %.0f ", n, 0, timeusedthismove, tv_nodes);
+            else
+                printf("\n%d %d %f %f ", n, 0, timeusedthismove, tv_nodes);
             pv_on = 0;
         }
         walk_iteration(n);
