@@ -240,6 +240,7 @@ Next xb_new(const char*) {
         return Next::top;
     }
     status = 0;
+    select_variant();
     new_game();
     intern = BLACK;
     engine_moves = 0;

@@ -69,6 +69,19 @@ void b_attack_quiet(int square) {
     if (attacker < c && !(attacker == KNIGHT && c == BISHOP)) quiet = 0;
 }
 
+// Whether the first checking man attacks along its line beyond the king.
+static inline bool checker_is_slider() {
+    const int c = sq[sq_checking_man];
+    const int a = c < 0 ? -c : c;
+    switch (a) {
+        case ROOK: return rook[0] == 7;
+        case BISHOP: return bishop[0] == 7;
+        case QUEEN: return queen[0] == 7;
+        case KNIGHT: return knight[0] == 7;
+        default: return false;
+    }
+}
+
 static inline void record_check(int step, int from, int king_square) {
     if (checking_direction1 == 0) {
         checking_direction1 = static_cast<signed char>(step);
@@ -121,8 +134,10 @@ void generate_moves_2(const signed char* table, int from) {
                     const bool enemy_pawn_attacks =
                         white ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
                               : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
-                    const bool checker_is_pawn = sq[sq_checking_man] == -PAWN * wh_bl;
-                    if ((d == checking_direction1 && !checker_is_pawn) ||
+                    // Stepping on along the checking line stays in check only from a slider;
+                    // a pawn, or a leaper of a variant, reaches no further than it already does.
+                    const bool checker_slides = checker_is_slider();
+                    if ((d == checking_direction1 && checker_slides) ||
                         (d == checking_direction2 && sq[from - d] != -PAWN * wh_bl) ||
                         enemy_pawn_attacks)
                         break;

@@ -34,7 +34,11 @@ inline constexpr int TABLE_END = 111;        // terminator of a move table
 inline constexpr int DEFAULT_KING_VALUE = 6666;
 
 // --- the board ----------------------------------------------------------------------------------
-inline signed char sq[BOARD_CELLS];  // 1 border, -1 empty, 2..7 white P N B R Q K, -2..-7 black
+// 1 border, -1 empty, 2..7 white P N B R Q K, -2..-7 black. Two border cells more at either
+// end: the alfil's leap of 22 from a1 or h8 lands just outside the 120 cells.
+inline constexpr int BOARD_PAD = 2;
+inline signed char board_cells[BOARD_PAD + BOARD_CELLS + BOARD_PAD] = {1, 1};
+inline signed char* const sq = board_cells + BOARD_PAD;
 inline signed char wh_bl = WHITE;    // side to move at `ply`: 1 white, -1 black
 inline signed char sqwk = 0, sqbk = 0;  // king squares (kings have no piece list); 0 = none
 inline signed char intern = WHITE;   // the root side of a search ("internal" side)

@@ -158,6 +158,7 @@ bool make_array_ply_zero() {
     strlcpy(gem_xxx, xxx);
     for (int i = 0; i < pl.digit_count; ++i) xxx[pl.digits[i]] = '0';  // digits read are used up
 
+    for (signed char& cell : board_cells) cell = BORDER;
     for (int s = 0; s < BOARD_CELLS; ++s) sq[s] = pl.board[s];
     signed char* lists[10] = {piliwp, piliwn, piliwb, piliwr, piliwq,
                               pilibp, pilibn, pilibb, pilibr, pilibq};
@@ -182,11 +183,15 @@ bool make_array_ply_zero() {
     intern = wh_bl;
 
     if (chess_variant != CODE_FISCHERANDOM) {
-        // Rights are only ever removed by the string: men off their squares lose them.
-        if (!(sq[SQ_A8] == -ROOK && sq[SQ_E8] == -KING)) r.castle_b_long = 0;
-        if (!(sq[SQ_H8] == -ROOK && sq[SQ_E8] == -KING)) r.castle_b_short = 0;
-        if (!(sq[SQ_A1] == ROOK && sq[SQ_E1] == KING)) r.castle_w_long = 0;
-        if (!(sq[SQ_H1] == ROOK && sq[SQ_E1] == KING)) r.castle_w_short = 0;
+        // Rights are only ever removed by the string: men off their squares lose them. In
+        // wildcastle a king on d1/d8 keeps its rights too: it castles d1-g1.
+        const bool wild = chess_variant == CODE_WILDCASTLE;
+        const bool bk = sq[SQ_E8] == -KING || (wild && sq[SQ_D8] == -KING);
+        const bool wk = sq[SQ_E1] == KING || (wild && sq[SQ_D1] == KING);
+        if (!(sq[SQ_A8] == -ROOK && bk)) r.castle_b_long = 0;
+        if (!(sq[SQ_H8] == -ROOK && bk)) r.castle_b_short = 0;
+        if (!(sq[SQ_A1] == ROOK && wk)) r.castle_w_long = 0;
+        if (!(sq[SQ_H1] == ROOK && wk)) r.castle_w_short = 0;
     }
 
     w_materiel[0] = b_materiel[0] = 0;

@@ -4,6 +4,7 @@
 
 namespace vintrel {
 
+inline constexpr int CODE_KNIGHTWAZIR = 6;  // a code of its own, like the knight-as-ferz game
 inline constexpr int CODE_KNIGHTMATE = 2, CODE_CHANCELLOR = 3, CODE_ARCHBISHOP = 4,
                      CODE_NIGHTRIDER = 5, CODE_KNIGHTFERZ = 7, CODE_KNIGHTVINTREL = 8,
                      CODE_KNIGHTALFIL = 9, CODE_GRIDCHESS = 11, CODE_SHATRANJ = 12,
@@ -19,6 +20,10 @@ inline int nightrider_variant = 0, chancellor_variant = 0, archbishop_variant = 
            fischerandom_variant = 0, nocastle_variant = 0, wildcastle_variant = 0,
            variant_pawnfreeze = 0;
 inline int var_extinct = 0;
+
+// The first selected variant (in the fixed order) installs its tables, values and letters.
+// Run by "new"; with no variant selected nothing changes.
+void select_variant();
 
 int rooksquare_mate();
 int extinct_mate();

@@ -166,15 +166,15 @@ void apply_move(signed char from, signed char to) {
 
     move_to_before[pp - 1] = sq[t];
 
-    if (from == SQ_H1 || t == SQ_H1 || from == SQ_E1) r.castle_w_short = 0;
-    if (from == SQ_H8 || t == SQ_H8 || from == SQ_E8) r.castle_b_short = 0;
-    if (from == SQ_A1 || t == SQ_A1 || from == SQ_E1) r.castle_w_long = 0;
-    if (from == SQ_A8 || t == SQ_A8 || from == SQ_E8) r.castle_b_long = 0;
-    if (chess_variant == CODE_WILDCASTLE) {
-        // A king move from d1/d8 clears both rights of its side.
-        if (c == KING && from == SQ_D1) r.castle_w_short = r.castle_w_long = 0;
-        if (c == -KING && from == SQ_D8) r.castle_b_short = r.castle_b_long = 0;
-    }
+    // The king leaving its square clears both rights of its side. In wildcastle the king may
+    // stand on d1 or e1, and another man leaving e1 clears nothing.
+    const bool wild = chess_variant == CODE_WILDCASTLE;
+    const bool w_king_leaves = wild ? c == KING : from == SQ_E1;
+    const bool b_king_leaves = wild ? c == -KING : from == SQ_E8;
+    if (from == SQ_H1 || t == SQ_H1 || w_king_leaves) r.castle_w_short = 0;
+    if (from == SQ_H8 || t == SQ_H8 || b_king_leaves) r.castle_b_short = 0;
+    if (from == SQ_A1 || t == SQ_A1 || w_king_leaves) r.castle_w_long = 0;
+    if (from == SQ_A8 || t == SQ_A8 || b_king_leaves) r.castle_b_long = 0;
     if (r.castle_w_short != parent.castle_w_short)
         uli_sletigenx ^= randi_idx[28], uli_sletigenx2 ^= randi_idx2[28], uli_sletigen ^= randi_id[2];
     if (r.castle_w_long != parent.castle_w_long)

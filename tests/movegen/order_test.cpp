@@ -484,7 +484,7 @@ struct Snapshot {
 
 Snapshot take_snapshot() {
     Snapshot s;
-    std::memcpy(s.board, sq, sizeof sq);
+    std::memcpy(s.board, sq, BOARD_CELLS);
     const signed char* lists[10] = {piliwp, piliwn, piliwb, piliwr, piliwq,
                                     pilibp, pilibn, pilibb, pilibr, pilibq};
     for (int i = 0; i < 10; ++i) std::memcpy(s.lists[i], lists[i], PILI_BYTES);

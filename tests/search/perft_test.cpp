@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "position/board.h"
 #include "position/setup.h"
+#include "position/variants.h"
 #include "search/perft.h"
 #include "support/fixture.h"
 
@@ -18,8 +20,48 @@ struct PerftLine {
     double nodes;
 };
 
-// Variants whose rules the engine plays so far; the others join when their rules land.
-bool variant_supported(const std::string& v) { return v == "chess"; }
+// The selection flag of each variant of the data (extinct and rooksquare use the chess lines).
+int* variant_flag(const std::string& v) {
+    using namespace vintrel;
+    if (v == "nightrider") return &nightrider_variant;
+    if (v == "chancellor") return &chancellor_variant;
+    if (v == "archbishop") return &archbishop_variant;
+    if (v == "knight+wazir") return &knightwazir_variant;
+    if (v == "knight+ferz") return &knightferz_variant;
+    if (v == "knight+(2,0)") return &knightvintrel_variant;
+    if (v == "knight+alfil") return &knightalfil_variant;
+    if (v == "gridchess") return &gridchess_variant;
+    if (v == "knightmate") return &knightmate_variant;
+    if (v == "shatranj") return &shatranj_variant;
+    if (v == "fischerandom") return &fischerandom_variant;
+    if (v == "nocastle") return &nocastle_variant;
+    if (v == "wildcastle") return &wildcastle_variant;
+    return nullptr;
+}
+
+bool variant_supported(const std::string& v) { return v == "chess" || variant_flag(v) != nullptr; }
+
+// Plays the variant as a configured engine would after "new"; back to chess afterwards.
+struct VariantScope {
+    int* flag;
+    explicit VariantScope(const std::string& v) : flag(variant_flag(v)) {
+        if (!flag) return;
+        *flag = 1;
+        vintrel::variant = 1;  // the configuration marks any selected variant
+        vintrel_test::capture_stdout([] { vintrel::select_variant(); });
+    }
+    ~VariantScope() {
+        using namespace vintrel;
+        if (!flag) return;
+        *flag = 0;
+        chess_variant = 0;
+        variant = 0;
+        var_extinct = 0;
+        install_standard_tables();
+        for (int i = 0; i < 8; ++i) men_value[i] = nc_men_value[i];
+        for (int i = 0; i < 8; ++i) men_letter[i] = "P  NBRQK"[i];
+    }
+};
 
 std::vector<PerftLine> load(bool slow) {
     std::vector<PerftLine> lines;
@@ -43,6 +85,7 @@ class PerftSlow : public ::testing::TestWithParam<PerftLine> {};
 
 void check(const PerftLine& l) {
     vintrel_test::engine_setup();
+    VariantScope scope(l.variant);
     ASSERT_TRUE(vintrel::set_fen(l.fen.c_str())) << l.fen;
     EXPECT_EQ(vintrel::perft(l.depth), l.nodes) << l.fen << " depth " << l.depth;
 }
@@ -58,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Reference, PerftFast, ::testing::ValuesIn(load(false)))
 INSTANTIATE_TEST_SUITE_P(Reference, PerftSlow, ::testing::ValuesIn(load(true)));
 
 TEST(PerftData, HasTheWellKnownLines) {
-    EXPECT_GE(load(false).size() + load(true).size(), 46u);
+    EXPECT_EQ(load(false).size() + load(true).size(), 206u);
 }
 
 }  // namespace
