@@ -3,6 +3,7 @@
 
 namespace vintrel {
 
+int bishop_square_colour(int square);  // 1 light (file and rank of different parity), 0 dark
 int bishops_on_diff_sq_colour(const signed char* list);
 int dead_draw();
 int w_king_near_corner(int square, int& corner);

@@ -1,5 +1,6 @@
 #pragma once
 // The evaluation's terms: state and tables shared by the pawn, piece, opening and endgame files.
+#include "eval/endgame.h"
 #include <array>
 
 #include "position/board.h"
@@ -98,7 +99,6 @@ int trapped_kings();               // a king on the edge whose way out is attack
 int late_endgame(int v);           // the running total after the late-endgame terms
 int draw_when_black_ahead();       // 1: a recogniser says the black advantage does not win
 int draw_when_white_ahead();
-int bishop_square_colour(int square);  // 1 light (file and rank of different parity), 0 dark
 
 // --- small helpers ------------------------------------------------------------------------------
 inline int abs_int(int x) { return x < 0 ? -x : x; }

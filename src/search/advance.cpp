@@ -311,8 +311,6 @@ static bool is_repetition() {
     return false;
 }
 
-static int square_colour(int s) { return (tablin[s] % 2) != (tabrow[s] % 2); }
-
 // King, pawns and bishops of one colour against a bare king in the wrong corner, or two knights.
 static bool hopeless_for(bool white) {
     const int pp = ply;
@@ -328,7 +326,7 @@ static bool hopeless_for(bool white) {
     if (near != 1 || corner == 0 || pili_count(knights) != 0 || pili_count(bishops) == 0)
         return false;
     if (pili_count(bishops) > 1 && bishops_on_diff_sq_colour(bishops)) return false;
-    if (square_colour(bishops[0]) == square_colour(corner)) return false;
+    if (bishop_square_colour(bishops[0]) == bishop_square_colour(corner)) return false;
     return all_pawns_on_kingfile(pawns, tablin[corner]) == 1;
 }
 
