@@ -1,8 +1,8 @@
 #pragma once
 // The evaluation's terms: state and tables shared by the pawn, piece, opening and endgame files.
-#include "eval/endgame.h"
 #include <array>
 
+#include "eval/endgame.h"
 #include "position/board.h"
 
 namespace vintrel {
