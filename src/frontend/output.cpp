@@ -202,7 +202,12 @@ static void print_statistics() {
 }
 
 static void debug_line_start(const char* mark) {
-    printf("\n%d  %d  %d  %d  %d  %s ", nbm_iteration, my_best_score, 3, 4, 5, mark);
+    // Under the protocol a line of four numbers is read as thinking output, so the numbers
+    // that open each line at the console are left out there.
+    if (xboard)
+        printf("\n%s ", mark);
+    else
+        printf("\n%d  %d  %d  %d  %d  %s ", nbm_iteration, my_best_score, 3, 4, 5, mark);
 }
 
 // The debugging view of magic 1: markers, the budget's stages, counters, table use.
@@ -308,9 +313,7 @@ void make_display() {
     // Step 4. Outside game mode the statistics come first.
     if (gameplay != 1) print_statistics();
     print_move();
-    // Under the protocol the block would be read as thinking lines (it starts with five
-    // numbers), so it is a console-only diagnostic.
-    if (magic == 1 && !xboard) print_debug_block();
+    if (magic == 1) print_debug_block();
     score_previous_move = best_score[0];
     judge_test_position();
 }

@@ -140,7 +140,6 @@ const ProtocolCase PROTOCOL_CASES[] = {
     {"draw_after_ply_200_is_accepted",
      XB + LONG_GAME_FEN + "force\n" + long_game_moves() + "draw\nping 1\n",
      {"offer draw", "pong 1"}, {"^Illegal move", "game is a draw", "declined"}},
-    // The budget shows in the console's debug block (under the protocol it is not printed).
     {"level_moves_in_minutes_and_seconds", "new\nlevel 40 0:30 0\ntime 3000\ngo\n",
      {".*max_time=3000 time_left=30 moves_left=42 .*"}, MISREAD},
     {"level_moves_in_minutes", "new\nlevel 40 5 0\ntime 30000\ngo\n",
@@ -166,8 +165,8 @@ const ProtocolCase PROTOCOL_CASES[] = {
      {" Oh, the game is over\\.\\.\\. *", "pong 2"}, {"computer mates", "^move "}},
     {"engine_mates", XB + "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\nsd 3\ngo\nping 2\n",
      {"move d1d8 ", " Oh, the game is over\\.\\.\\. *", "pong 2"}, MISREAD},
-    {"no_debug_block_under_the_protocol", XB + "new\nsd 2\ngo\nping 4\n",
-     {WHITE_FIRST_MOVE, "pong 4"}, {"hash-elementer", "seconds_per_move", "^info depth"}},
+    {"debug_block_under_the_protocol_has_no_leading_numbers", XB + "new\nsd 2\ngo\nping 4\n",
+     {WHITE_FIRST_MOVE, "  \\(seconds_per_move 0 .*", "pong 4"}, {"^[0-9]+ +-?[0-9]+ +3 +4 +5 "}},
     {"exit_outside_analysis_ends", XB + "exit\nping 1\n", {}, {"pong"}},
     {"quit_ends_at_once", XB + "quit\nping 1\n", {}, {"pong"}},
     {"quit_while_analysing", XB + "new\nanalyze\nquit\nping 1\n", {}, {"pong"}},
