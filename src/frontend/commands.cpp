@@ -189,6 +189,7 @@ Next engine_turn() {
         printf(" mline4");
         ++engine_moves;
         last_ply = 1;
+        mainline_out_ply_zero = 0;  // so that mainline leaves the root pointer on the best move
         mainline();
         signed char from = best_move_fr[0], to = best_move_to[0];
         make_move(from, to, 1);
@@ -545,10 +546,11 @@ int promotion_code(int from, int target, int piece) {
     return 0;
 }
 
-bool in_root_list(int from, int to) {
+// The index of the move in the root list, or -1.
+int root_list_index(int from, int to) {
     for (int i = 0; i < MOVE_SLOTS && move_fr[0][i] != END_OF_LIST; ++i)
-        if (move_fr[0][i] == from && move_to[0][i] == to) return true;
-    return false;
+        if (move_fr[0][i] == from && move_to[0][i] == to) return i;
+    return -1;
 }
 
 // Step 4: the opponent's move, checked against the root list of the last refresh.
@@ -571,7 +573,8 @@ Next typed_move(const char* word) {
         if (code != 0) to = code;
         snprintf(played, sizeof played, "%.4s%c", word, men_letter[piece]);
     }
-    if (!in_root_list(from, to)) {
+    const int index = root_list_index(from, to);
+    if (index < 0) {
         printf("\nIllegal move: %s\n", word);  // a line of its own: the search leaves lines open
         return Next::top;
     }
@@ -585,8 +588,9 @@ Next typed_move(const char* word) {
         fflush(pgn);
     }
     last_ply = 77;
-    signed char f = static_cast<signed char>(from), t = static_cast<signed char>(to);
-    make_move(f, t, 1);
+    // make_move reads the move again at the root pointer (its check bookkeeping does).
+    move_pointer[0] = static_cast<signed char>(index);
+    make_move(move_fr[0][index], move_to[0][index], 1);
     make_real_move();
     engine_moved_last = false;
     intern = static_cast<signed char>(-intern);
