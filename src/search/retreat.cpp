@@ -332,6 +332,34 @@ void minimax() {
         new_best_move();
 }
 
+void record_killer(int k, int rf, int rt, int qt) {
+    if (k < 0 || k >= KILLER_PLIES || rt == qt) return;  // a recapture is no killer
+    bool reorder = false;
+    if (rf == simple_kill1_fr[k] && rt == simple_kill1_to[k]) {
+        tv_s_kill1[k] += 1;
+    } else if (rf == simple_kill2_fr[k] && rt == simple_kill2_to[k]) {
+        tv_s_kill2[k] += 1;
+        tv_s_kill1[k] -= 1;
+        reorder = true;
+    } else if (tv_s_kill1[k] <= tv_s_kill2[k]) {
+        simple_kill1_fr[k] = static_cast<signed char>(rf);
+        simple_kill1_to[k] = static_cast<signed char>(rt);
+        tv_s_kill1[k] = 0;
+        tv_s_kill2[k] = 1;
+    } else {
+        simple_kill2_fr[k] = static_cast<signed char>(rf);
+        simple_kill2_to[k] = static_cast<signed char>(rt);
+        tv_s_kill2[k] = 0;
+        tv_s_kill1[k] = 1;
+        reorder = true;
+    }
+    if (reorder && s_kill < 3 && tv_s_kill1[k] < tv_s_kill2[k]) {
+        std::swap(simple_kill1_fr[k], simple_kill2_fr[k]);
+        std::swap(simple_kill1_to[k], simple_kill2_to[k]);
+        std::swap(tv_s_kill1[k], tv_s_kill2[k]);
+    }
+}
+
 void cut_off() {
     const int c = ply;
     if (magic == 23 && gem_sel_vurd[c] != NO_SEL_VALUE) best_score[c] = gem_sel_vurd[c];
@@ -340,35 +368,9 @@ void cut_off() {
         print_vurdering(best_score[1]);
         printf(" (%d CUT!) ", mms[2]);
     }
-    const int k = c - 1;
     const int rf = move_fr[c - 1][move_pointer[c - 1]], rt = move_to[c - 1][move_pointer[c - 1]];
     const int qt = c >= 2 ? move_to[c - 2][move_pointer[c - 2]] : 0;
-    if (k < KILLER_PLIES && rt != qt) {
-        bool reorder = false;
-        if (rf == simple_kill1_fr[k] && rt == simple_kill1_to[k]) {
-            tv_s_kill1[k] += 1;
-        } else if (rf == simple_kill2_fr[k] && rt == simple_kill2_to[k]) {
-            tv_s_kill2[k] += 1;
-            tv_s_kill1[k] -= 1;
-            reorder = true;
-        } else if (tv_s_kill1[k] <= tv_s_kill2[k]) {
-            simple_kill1_fr[k] = static_cast<signed char>(rf);
-            simple_kill1_to[k] = static_cast<signed char>(rt);
-            tv_s_kill1[k] = 0;
-            tv_s_kill2[k] = 1;
-        } else {
-            simple_kill2_fr[k] = static_cast<signed char>(rf);
-            simple_kill2_to[k] = static_cast<signed char>(rt);
-            tv_s_kill2[k] = 0;
-            tv_s_kill1[k] = 1;
-            reorder = true;
-        }
-        if (reorder && s_kill < 3 && tv_s_kill1[k] < tv_s_kill2[k]) {
-            std::swap(simple_kill1_fr[k], simple_kill2_fr[k]);
-            std::swap(simple_kill1_to[k], simple_kill2_to[k]);
-            std::swap(tv_s_kill1[k], tv_s_kill2[k]);
-        }
-    }
+    record_killer(c - 1, rf, rt, qt);
     if (c == 2 && iteration != last_iteration &&
         ((iteration == 1 && magic == 3) || (iteration == 2 && always != 1))) {
         if (info_out > 0) printf(" no-cut ");

@@ -11,6 +11,9 @@ inline int tv_s_kill1[KILLER_PLIES], tv_s_kill2[KILLER_PLIES];
 void minimax();
 void evt_cut_off();
 void cut_off();
+// The refutation (rf, rt) at ply k becomes or strengthens a killer; qt: the previous move's
+// target (a recapture there changes nothing).
+void record_killer(int k, int rf, int rt, int qt);
 void undo_move();
 void restore_board();    // the board half of undo_move: board, lists and rights stay exact
 void retreat_one_ply();  // step back one ply and restore the board (pointer unchanged)
