@@ -106,6 +106,21 @@ void is_castle_allowed() {
     p[0].castle_w_short = p[0].castle_b_short = p[0].castle_w_long = p[0].castle_b_long = allowed;
 }
 
+bool castling_rook(int king_code, int from, int to, int& rook_from, int& rook_to) {
+    if (king_code != KING && king_code != -KING) return false;
+    const int base = king_code == KING ? 0 : 70;  // black: every square + 70
+    if (to == SQ_G1 + base && (from == SQ_E1 + base ||
+                               (chess_variant == CODE_WILDCASTLE && from == SQ_D1 + base))) {
+        rook_from = SQ_H1 + base, rook_to = SQ_F1 + base;
+        return true;
+    }
+    if (to == SQ_C1 + base && from == SQ_E1 + base) {
+        rook_from = SQ_A1 + base, rook_to = SQ_D1 + base;
+        return true;
+    }
+    return false;
+}
+
 void unpack_promotion(int code, int& step, int& piece) {
     if (code >= 111 && code <= 114) {
         step = 9;

@@ -95,6 +95,8 @@ void delete_from_pili(signed char* list, int square);
 void change_pili(int from, int to, int code);
 void change_castle_pili(int from, int to, int code);
 void is_castle_allowed();
+// Whether the king move (from, to) of the king code is a castling, and the rook's way if so.
+bool castling_rook(int king_code, int from, int to, int& rook_from, int& rook_to);
 void unpack_promotion(int code, int& step, int& piece);
 void nulstil();  // reset the search-wide state before a search from ply 0 ("nulstil": reset)
 int count_black_8_row();

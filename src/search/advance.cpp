@@ -221,18 +221,11 @@ void apply_move(signed char from, signed char to) {
         centre[pp] = centre[pp - 1] + mover * ((centrum[t] - centrum[from]) / 4);
     }
 
-    if (c == KING && from == SQ_E1 && t == SQ_G1) {
-        sq[SQ_H1] = EMPTY, sq[SQ_F1] = ROOK, change_castle_pili(SQ_H1, SQ_F1, ROOK);
-    } else if (c == KING && from == SQ_E1 && t == SQ_C1) {
-        sq[SQ_A1] = EMPTY, sq[SQ_D1] = ROOK, change_castle_pili(SQ_A1, SQ_D1, ROOK);
-    } else if (c == -KING && from == SQ_E8 && t == SQ_G8) {
-        sq[SQ_H8] = EMPTY, sq[SQ_F8] = -ROOK, change_castle_pili(SQ_H8, SQ_F8, -ROOK);
-    } else if (c == -KING && from == SQ_E8 && t == SQ_C8) {
-        sq[SQ_A8] = EMPTY, sq[SQ_D8] = -ROOK, change_castle_pili(SQ_A8, SQ_D8, -ROOK);
-    } else if (chess_variant == CODE_WILDCASTLE && c == KING && from == SQ_D1 && t == SQ_G1) {
-        sq[SQ_H1] = EMPTY, sq[SQ_F1] = ROOK, change_castle_pili(SQ_H1, SQ_F1, ROOK);
-    } else if (chess_variant == CODE_WILDCASTLE && c == -KING && from == SQ_D8 && t == SQ_G8) {
-        sq[SQ_H8] = EMPTY, sq[SQ_F8] = -ROOK, change_castle_pili(SQ_H8, SQ_F8, -ROOK);
+    int rook_from = 0, rook_to = 0;
+    if (castling_rook(c, from, t, rook_from, rook_to)) {  // the king has moved; now the rook
+        sq[rook_from] = EMPTY;
+        sq[rook_to] = static_cast<signed char>(ROOK * mover);
+        change_castle_pili(rook_from, rook_to, ROOK * mover);
     }
 }
 

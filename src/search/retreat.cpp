@@ -38,18 +38,11 @@ void restore_board() {
     const int captured = move_to_before[pp];
     sq[t] = static_cast<signed char>(captured);
     if (is_man(captured) && captured != KING && captured != -KING) add_pili(t, captured);
-    if (man == KING && f == SQ_E1 && t == SQ_G1) {
-        sq[SQ_F1] = EMPTY, sq[SQ_H1] = ROOK, change_castle_pili(SQ_F1, SQ_H1, ROOK);
-    } else if (man == KING && f == SQ_E1 && t == SQ_C1) {
-        sq[SQ_D1] = EMPTY, sq[SQ_A1] = ROOK, change_castle_pili(SQ_D1, SQ_A1, ROOK);
-    } else if (man == -KING && f == SQ_E8 && t == SQ_G8) {
-        sq[SQ_F8] = EMPTY, sq[SQ_H8] = -ROOK, change_castle_pili(SQ_F8, SQ_H8, -ROOK);
-    } else if (man == -KING && f == SQ_E8 && t == SQ_C8) {
-        sq[SQ_D8] = EMPTY, sq[SQ_A8] = -ROOK, change_castle_pili(SQ_D8, SQ_A8, -ROOK);
-    } else if (chess_variant == CODE_WILDCASTLE && man == KING && f == SQ_D1 && t == SQ_G1) {
-        sq[SQ_F1] = EMPTY, sq[SQ_H1] = ROOK, change_castle_pili(SQ_F1, SQ_H1, ROOK);
-    } else if (chess_variant == CODE_WILDCASTLE && man == -KING && f == SQ_D8 && t == SQ_G8) {
-        sq[SQ_F8] = EMPTY, sq[SQ_H8] = -ROOK, change_castle_pili(SQ_F8, SQ_H8, -ROOK);
+    int rook_from = 0, rook_to = 0;
+    if (castling_rook(man, f, t, rook_from, rook_to)) {  // the rook goes back to its corner
+        sq[rook_to] = EMPTY;
+        sq[rook_from] = static_cast<signed char>(ROOK * mover);
+        change_castle_pili(rook_to, rook_from, ROOK * mover);
     }
     const int dist = t - f < 0 ? f - t : t - f;
     if (man == PAWN * mover && dist != 10 && dist != 20 && sq[t] == EMPTY) {
