@@ -112,13 +112,6 @@ void complete_set_if_ready() {
 
 void game_end();
 
-// 1 when the next non-blank character of the line starts a result.
-bool result_follows() {
-    int i = read_x + 1;
-    while (peek(i) == ' ' && i < line_end) ++i;
-    return i < line_end && game_ends(i);
-}
-
 // One report row: the set's score against the score that came after it.
 void evaluate_set() {
     double R = sc2;
@@ -167,7 +160,7 @@ void evaluate_set() {
     in_comment = 0;
     rows_started = 1;
     debug_trace("DEBUG", 0);
-    if (result_follows()) game_end();
+    if (read_x < line_end && game_ends(read_x)) game_end();  // a result at the reading position
 }
 
 // At the end of a score comment; brace is the index of its closing brace.
