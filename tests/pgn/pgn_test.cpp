@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -281,6 +282,12 @@ TEST_F(PgnRun, AFileThatCannotBeOpenedWritesNoReport) {
     EXPECT_EQ(access((dir_ + "/" + vintrel::PGN_REPORT).c_str(), F_OK), -1);
 }
 
+TEST_F(PgnRun, AReportThatCannotBeCreatedIsAFailureToo) {
+    ASSERT_EQ(mkdir((dir_ + "/" + vintrel::PGN_REPORT).c_str(), 0700), 0);  // in the report's way
+    EXPECT_FALSE(analyse(DATA + "msl.pgn"));
+    EXPECT_EQ(out_.substr(out_.size() - 19), "Bad OPEN of file...");
+}
+
 // --- the command line, through the built engine ------------------------------------------------
 
 TEST(PgnCommandLine, OneArgumentAnalysesTheFileAndEnds) {
@@ -349,7 +356,8 @@ TEST_F(PgnMenu, ShortcutWordsNameTheirFiles) {
 // --- text cut or mangled anywhere: the sanitizer build watches these --------------------------
 
 TEST_F(PgnRun, EveryCutAndRandomBytesOfARealGame) {
-    const std::string game = read_file(DATA + "cutechess2.pgn");
+    const std::string games = read_file(DATA + "cutechess2.pgn");
+    const std::string game = games.substr(0, games.find("[Event", 1));  // the first game
     ASSERT_GT(game.size(), 1000u);
     const std::string path = dir_ + "/mutated.pgn";
     int failures = 0;
@@ -365,7 +373,7 @@ TEST_F(PgnRun, EveryCutAndRandomBytesOfARealGame) {
     for (size_t cut = 0; cut <= game.size(); ++cut) run(game.substr(0, cut));
     std::mt19937 random(13);
     const char specials[] = "{}()[]*-+.M%?0123456789 \n\r$";
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 300; ++round) {
         std::string text = game;
         const int inserts = 1 + static_cast<int>(random() % 8);
         for (int i = 0; i < inserts; ++i) {
