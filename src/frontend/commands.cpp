@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/input.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
 #include "movegen/generate.h"
@@ -33,7 +34,6 @@ namespace vintrel {
 
 namespace {
 
-constexpr int LINE_PIECE = 256;         // a line is read in pieces of 255 characters
 constexpr int SETBOARD_FIELDS = 10;     // fields of a "setboard" line that are joined
 constexpr int SETBOARD_FIELD_MAX = 29;  // each field after the placement holds this much
 constexpr int DEPTH_CAP = 48;           // deepest iteration the per-ply arrays allow
@@ -763,9 +763,7 @@ void play_a_game() {
                 break;
         }
         // Step 1.4: one line; a line end alone is skipped.
-        do {
-            if (!fgets(line, sizeof line, stdin)) return;
-        } while (line[0] == '\n' || (line[0] == '\r' && line[1] == '\n'));
+        if (!read_command_line(line, sizeof line)) return;
         next = dispatch(line);
     }
 }
