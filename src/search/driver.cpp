@@ -199,7 +199,7 @@ static void walk_iteration(int n) {
                 keyboard_stop = 1;
                 stop_at_root();
                 exhausted = true;
-            } else if (clock_says_stop()) {
+            } else if (clock_says_stop() || (node_cap > 0 && tv_nodes > node_cap)) {
                 time_stop = 1;
                 stop_at_root();
                 exhausted = true;
