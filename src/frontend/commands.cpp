@@ -417,7 +417,7 @@ Next xb_help(const char*) {
 #else
     puts("The console menu is not part of this build.");  // call site: helpmenu()
 #endif
-    return Next::read;
+    return Next::top;  // the menu may have set up another position: its moves and the prompt
 }
 
 Next xb_analyze(const char*) {

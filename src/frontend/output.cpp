@@ -65,14 +65,6 @@ void print_vurdering(int score) {
     printf(" mate in %d", (30000 - score) / 2 + 1);
 }
 
-void press_any_key_to_continue() {
-    printf("\n");
-    puts("\n Press any key to continue...");
-    if (xboard) return;  // under the protocol a key wait would eat a command line
-    const int c = getchar();
-    (void)c;
-}
-
 void shop() {
     printf("pl##01##");
     print_line();
