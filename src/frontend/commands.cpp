@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/input.h"
+#include "frontend/config.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
 #include "frontend/takeback.h"
@@ -255,7 +256,7 @@ Next xb_new(const char*) {
     const int analysing = analyze_on;
     analyze_on = 0;  // new_game keeps the board while analysing
     status = analysing ? 1 : 0;
-    select_variant();
+    select_variant_for_new_game();
     new_game();
     analyze_on = analysing;
     forget_game_moves();
@@ -324,6 +325,8 @@ Next xb_protover(const char*) {
 }
 
 Next xb_result(const char*) { return Next::read; }
+
+Next xb_variant(const char* rest) { return variant_command(rest) ? Next::top : Next::read; }
 
 Next xb_force(const char*) {
     status = 1;
@@ -656,7 +659,7 @@ constexpr CommandWord XBOARD_WORDS[] = {
     {"level", xb_level},   {"computer", xb_ignore}, {"help", xb_help},     {"hard", xb_ignore},
     {"easy", xb_ignore},   {"analyze", xb_analyze}, {"post", xb_post},     {"nopost", xb_nopost},
     {"told", nullptr},     {"ics", xb_ics},       {"rating", xb_ignore},   {"?", xb_ignore},
-    {"xboard", xb_xboard}, {"undo", xb_undo},     {"remove", xb_remove},
+    {"xboard", xb_xboard}, {"undo", xb_undo},     {"remove", xb_remove},   {"variant", xb_variant},
 };
 
 // Tested after the thinking time has been charged; anything else is taken as a move.
