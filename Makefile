@@ -1,13 +1,34 @@
 # The two commands people need: `make run` and `make test`.
 JOBS := $(shell nproc)
 
-.PHONY: all release run test perft bench clean debug fuzz fuzz-build
+.PHONY: all release plain run test perft bench clean debug fuzz fuzz-build
 
 all: release
 
+# The release binary is the fast one: link-time optimisation and a profile of the searches of
+# scripts/pgo-train.sh, taken from an instrumented build (build/pgo-gen) and retrained only when
+# that build changed. `make plain` builds without either; `make debug` for the debugger.
+FAST_CXX ?= g++
+PGO_DIR := $(CURDIR)/build/pgo-data
+FAST := -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DVINTREL_LTO=ON \
+        -DVINTREL_PGO_DIR=$(PGO_DIR)
+
 release:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B build/pgo-gen $(FAST) -DVINTREL_PGO=generate -DVINTREL_TESTS=OFF >/dev/null
+	cmake --build build/pgo-gen -j$(JOBS) --target vintrel
+	@if [ ! -f $(PGO_DIR)/trained ] || [ build/pgo-gen/vintrel -nt $(PGO_DIR)/trained ]; then \
+	    echo "training the profile"; \
+	    rm -rf $(PGO_DIR) && mkdir -p $(PGO_DIR) && \
+	    ./scripts/pgo-train.sh build/pgo-gen/vintrel && \
+	    if ls $(PGO_DIR)/*.profraw >/dev/null 2>&1; then \
+	        llvm-profdata merge -o $(PGO_DIR)/vintrel.profdata $(PGO_DIR)/*.profraw; fi && \
+	    touch $(PGO_DIR)/trained; fi
+	cmake -S . -B build/release $(FAST) -DVINTREL_PGO=use >/dev/null
 	cmake --build build/release -j$(JOBS)
+
+plain:
+	cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build/plain -j$(JOBS)
 
 run: release
 	./build/release/vintrel
