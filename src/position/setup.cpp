@@ -287,10 +287,11 @@ void new_game() {
     }
     init_hash();
     if (!use_setboard && !analyze_on) {
-        const char* array = shatranj_variant     ? SHATRANJ_ARRAY
-                            : knightmate_variant ? KNIGHTMATE_ARRAY
-                            : nightrider_variant ? NIGHTRIDER_ARRAY
-                                                 : START_ARRAY;
+        // The array of the variant in force, which the interface may have chosen.
+        const char* array = chess_variant == CODE_SHATRANJ     ? SHATRANJ_ARRAY
+                            : chess_variant == CODE_KNIGHTMATE ? KNIGHTMATE_ARRAY
+                            : chess_variant == CODE_NIGHTRIDER ? NIGHTRIDER_ARRAY
+                                                               : START_ARRAY;
         strlcpy(xxx, array);
         make_array_ply_zero();
     }

@@ -21,8 +21,26 @@ inline int nightrider_variant = 0, chancellor_variant = 0, archbishop_variant = 
            variant_pawnfreeze = 0;
 inline int var_extinct = 0;
 
-// The first selected variant (in the fixed order) installs its tables, values and letters.
-// Run by "new"; with no variant selected nothing changes.
+// The variants in their order of selection; 0 is standard chess.
+enum VariantIndex : int {
+    STANDARD_CHESS, V_NIGHTRIDER, V_CHANCELLOR, V_ARCHBISHOP, V_KNIGHTWAZIR, V_KNIGHTFERZ,
+    V_KNIGHTVINTREL, V_KNIGHTALFIL, V_EXTINCT, V_GRIDCHESS, V_ROOKSQUARE, V_KNIGHTMATE,
+    V_SHATRANJ, V_FISCHERANDOM, V_NOCASTLE, V_WILDCASTLE, VARIANT_COUNT
+};
+inline constexpr int NO_VARIANT_CHOICE = -1;
+// The interface's choice ("variant NAME"), played instead of the configured variant while it
+// holds; NO_VARIANT_CHOICE: none.
+inline int chosen_variant = NO_VARIANT_CHOICE;
+
+// The first selected flag in the fixed order; STANDARD_CHESS when none is set.
+int configured_variant();
+// The variant of an interface name, "fairy" being the configured fairy variant; -1: none.
+int variant_by_name(const char* name);
+// Installs a variant's tables, values and letters (STANDARD_CHESS: standard chess). A switch
+// from another variant first restores standard chess, so nothing of the old one stays.
+void apply_variant(int index);
+// "new": the interface's choice if one holds, else the configured variant; with neither, and
+// standard chess in force, nothing changes.
 void select_variant();
 
 int rooksquare_mate();

@@ -4,7 +4,8 @@
 // The boundary with the front end:
 //   set by the front end before a search: the level of clock.h, last_iteration, ant_sel_ply,
 //     mate_search, iterativ, always_cut, s_kill, swhash, magic, it4_qdyn, show_pv, info_out,
-//     discztrace, dummy_search, noprint, mpc, intern (= side to move), analyze_on, run_test;
+//     discztrace, dummy_search, noprint, mpc, intern (= side to move), analyze_on, run_test,
+//     poll_input, node_cap;
 //   read back after computer_and_display(): best_move_fr[0]/best_move_to[0] (the move),
 //     best_score[0] (its score, White's view), move_fr[0]/move_to[0] (legal root moves,
 //     move_fr[0][0] == END_OF_LIST when there is none), keyboard_stop, time_stop.
@@ -108,6 +109,7 @@ inline int info_out = 0;                // console information level
 inline int discztrace = 0;              // trace plies up to this to the search trace
 inline int check_search = 0;
 inline int poll_input = 1;  // 0: waiting input does not stop the search (bench, tests)
+inline double node_cap = 0;  // above 0: a search stops at the root past this many nodes (fuzzing)
 inline int draw_score = 0;
 inline int experiment_quiet = 0, quiet_depth_ply = 0;
 inline int qtrace = 0;
