@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "frontend/menu.h"
 #include "frontend/output.h"
 
 namespace vintrel {
@@ -49,16 +50,6 @@ void copy_text(char* destination, const char* source, int max_chars) {
         ++n;
     }
     destination[n] = '\0';
-}
-
-// Reads one blank-delimited word into xxx and discards the rest of the line (the console
-// menu's word reader does the same).
-void read_word() {
-    xxx[0] = '\0';
-    if (scanf("%255s", xxx) != 1) xxx[0] = '\0';
-    int c;
-    while ((c = getchar()) != '\n' && c != EOF) {
-    }
 }
 
 void debug_trace(const char* record, int set_flag) {
@@ -517,7 +508,7 @@ void choose_file(int argument) {
         puts("Type in a filename [example: ana.pgn]");
         puts("(must be in engine folder)");
         puts("(debug=turns debugging in file on)");
-        read_word();
+        scanf_string();
         if (strcmp(xxx, "debug") != 0) break;
         printf("\n\ndebugging in file is on\n");
         pgn_debug = PGN_DEBUG_ON;
