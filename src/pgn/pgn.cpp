@@ -22,10 +22,11 @@ struct ShortcutFile {
     const char* word;
     const char* file_name;
 };
+// Words the menu mode takes as a file name of its own (exact match).
 constexpr ShortcutFile SHORTCUT_FILES[] = {
-    {"s", "PGN1GAMEScid.pgn"},        {"1", "PGN1GAMEAr11.pgn"}, {"3", "PGN1GAMEAr30.pgn"},
-    {"b", "Ba6Ana30.pgn"},            {"w", "PGN1GAMEWinboard462.txt"},
-    {"a", "all.pgn"},                 {"2", "force2m.pgn"}};
+    {"s", "PGN1GAMEScid.pgn"}, {"1", "PGN1GAMEAr11.pgn"},        {"3", "PGN1GAMEAr30.pgn"},
+    {"b", "Ba6Ana30.pgn"},     {"w", "PGN1GAMEWinboard462.txt"}, {"a", "all.pgn"},
+    {"2", "force2m.pgn"}};
 
 // Comments that open with one of these hold a result or a remark, never a score.
 constexpr const char* SKIPPED_COMMENT_STARTS[] = {"3-", "50", "In", "St", "%", "?"};
@@ -493,7 +494,7 @@ void read_line() {
         write_tag_line(read_x);  // the next game's tags begin on the line that ended this one
 }
 
-// Chooses the file name: from xxx (command line) or asked for (menu). Returns the debug switch.
+// Chooses the file name: from xxx (command line) or asked for (menu; "debug" may come first).
 void choose_file(int argument) {
     pgn_debug = 0;
     if (argument == 1) {
