@@ -314,6 +314,18 @@ TEST(PgnCommandLine, AMissingFileEndsWithStatusOne) {
     EXPECT_EQ(access((r.dir + "/" + vintrel::PGN_REPORT).c_str(), F_OK), -1);
 }
 
+TEST(PgnConsoleMenu, ChoiceEightAnalysesATypedFileAndReturnsToTheMenu) {
+    const auto r = vintrel_test::run_engine("help\n8\n" + DATA + "lsm.pgn\n!\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    const size_t asked = r.out.find("Type in a filename [example: ana.pgn]\n");
+    const size_t rated = r.out.find(" black  error=0.00      moves=1    avg=0.000\n");
+    ASSERT_NE(asked, std::string::npos) << r.out;
+    ASSERT_NE(rated, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 8  Vintrel List PGN Analyze", rated), std::string::npos);  // shown again
+    EXPECT_NE(read_file(r.dir + "/" + vintrel::PGN_REPORT).find("Performancerating"),
+              std::string::npos);
+}
+
 // --- the menu mode: a word from standard input --------------------------------------------------
 
 class PgnMenu : public PgnRun {
