@@ -254,6 +254,16 @@ void run_position(LineKind kind) {
         strlcpy(xxx, line);
         ready = make_array_ply_zero();
     }
+    if (ready && kind != LineKind::epd) collect_legal_moves();
+    if (ready && king_en_prise) {
+        // The search would take the king and run off its tables.
+        puts("\nIllegal position: the side not to move is in check");
+        ready = false;
+    } else if (ready && legal_count == 0) {
+        // Mate or stalemate on the board: no move to judge (the last position's would be).
+        puts("\nNo legal move in this position");
+        ready = false;
+    }
     if (!ready) {
         ++unsolu;
         set_mark('?');
