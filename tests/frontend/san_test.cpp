@@ -38,7 +38,7 @@ const SanCase SAN_CASES[] = {
     {"coordinate_promotion", "7k/P7/8/8/8/8/8/K7 w - -", "a7a8r", "a7a8R"},
     {"black_promotion_capture", "K7/8/8/8/8/8/1p6/R6k b - -", "bxa1=Q+", "b2a1Q"},
     {"file_disambiguation", "7k/8/8/8/8/8/8/R4R1K w - -", "Rab1", "a1b1"},
-    {"rank_disambiguation", "R6k/8/8/8/8/8/8/R6K w - -", "R1a4", "a1a4"},
+    {"rank_disambiguation", "R7/8/8/8/8/2k5/8/R6K w - -", "R1a4", "a1a4"},
     // Both knights reach d6, but the one on e4 is pinned: the plain text names the other.
     {"pin_makes_it_unique", "4r2k/8/8/8/2N1N3/8/8/4K3 w - -", "Nd6", "c4d6"},
     {"two_knights_ambiguous", "7k/8/8/8/2N1N3/8/8/4K3 w - -", "Nd6", ""},
