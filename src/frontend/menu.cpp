@@ -2,12 +2,13 @@
 // statistics, the test-suite runner and the PGN analyser.
 #include "frontend/menu.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "eval/eval.h"
 #include "frontend/output.h"

@@ -359,6 +359,13 @@ TEST(Runner, EndOfInputDuringARunPrintsTheSummary) {
     EXPECT_EQ(count_of(r.out, "Search to depth 1"), 1u);
 }
 
+TEST(Runner, EndOfInputAtTheLastKeyWaitPrintsOneSummary) {
+    const auto r = run_with_files(SHALLOW + "w\n0\n0\n0\n0\n0\n", {{"work.epd", WORK_FILE}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count_of(r.out, "[+ :solved]"), 1u) << r.out;
+    EXPECT_EQ(count_of(r.out, "Press any key"), 1u);
+}
+
 TEST(Runner, FileKeysAndBadOpen) {
     // h opens hash.epd though the prompt does not list it; a missing file is said so.
     const auto r = run_with_files(
