@@ -2,15 +2,17 @@
 // statistics, the test-suite runner and the PGN analyser.
 #include "frontend/menu.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "eval/eval.h"
 #include "frontend/output.h"
+#include "frontend/san.h"
 #include "frontend/startup.h"
 #include "frontend/testrunner.h"
 #include "position/board.h"
@@ -242,6 +244,12 @@ void level_menu() {
 void compute_single_move() {
     strlcpy(xxx, gem_xxx);
     make_array_ply_zero();
+    collect_legal_moves();
+    if (king_en_prise) {
+        // The search would take the king and run off its tables.
+        puts("\nIllegal position: the side not to move is in check");
+        return;
+    }
     const int s_mate_search = mate_search, s_check_search = check_search, s_iterativ = iterativ,
               s_Fischerstartmin = Fischerstartmin, s_info_out = info_out,
               s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec, s_mateinx = mateinx,

@@ -40,6 +40,7 @@ constexpr char L_TITLE[] = "problems";  // the title of key l in the prompt
 
 FILE* suite = nullptr;
 bool run_going = false;   // from a successful open to the clean-up
+bool summary_done = false;  // the summary has been printed (the last key wait may follow)
 bool epd_file = false;    // the file's first position line is an EPD line
 bool format_known = false;
 int position_number = 0;  // 0 all, N only the N-th, -N skip N
@@ -254,6 +255,16 @@ void run_position(LineKind kind) {
         strlcpy(xxx, line);
         ready = make_array_ply_zero();
     }
+    if (ready && kind != LineKind::epd) collect_legal_moves();
+    if (ready && king_en_prise) {
+        // The search would take the king and run off its tables.
+        puts("\nIllegal position: the side not to move is in check");
+        ready = false;
+    } else if (ready && legal_count == 0) {
+        // Mate or stalemate on the board: no move to judge (the last position's would be).
+        puts("\nNo legal move in this position");
+        ready = false;
+    }
     if (!ready) {
         ++unsolu;
         set_mark('?');
@@ -435,6 +446,7 @@ void run_test_suite() {
         return;
     }
     run_going = true;
+    summary_done = false;
     run_start = henttid();
     // The operator's keys stop a search at the console; piped answers waiting in standard
     // input are the run's later answers, not a stop.
@@ -502,6 +514,7 @@ void run_test_suite() {
 
     // Step 5. The summary and the clean-up.
     print_summary();
+    summary_done = true;
     const double seconds = (henttid() - run_start) / 100;
     if (position_number <= 0) press_any_key_to_continue();
     clean_up_run();
@@ -510,7 +523,7 @@ void run_test_suite() {
 
 void finish_run_at_end_of_input() {
     if (!run_going) return;
-    print_summary();
+    if (!summary_done) print_summary();
     const double seconds = (henttid() - run_start) / 100;
     clean_up_run();
     end_trace(seconds);
