@@ -11,6 +11,7 @@
 #include "position/setup.h"
 #include "search/advance.h"
 #include "search/clock.h"
+#include "search/game_state.h"
 #include "search/retreat.h"
 #include "search/search.h"
 
@@ -102,12 +103,16 @@ void perft_command(const char* arguments) {
     }
     const char* fen = arguments + used;
     while (*fen == ' ' || *fen == '\t') ++fen;
+    // The game goes on afterwards exactly as it stood, whatever position was counted.
+    static GameState game;
+    save_game_state(game);
     if (*fen && *fen != '\n' && *fen != '\r') {
-        if (!set_fen(fen)) return;
+        if (!set_fen(fen)) return;  // refused: nothing was changed
     }
     const double start = henttid();
     const double nodes = perft_divide(depth, true);
     const double seconds = (henttid() - start) / 100;
+    restore_game_state(game);
     printf("perft %d: %.0f\n", depth, nodes);
     printf("time %.2f s, %.0f nodes per second\n", seconds,
            seconds > 0 ? nodes / seconds : 0.0);
