@@ -589,7 +589,7 @@ Next typed_move(const char* word) {
     }
     last_ply = 77;
     // make_move reads the move again at the root pointer (its check bookkeeping does).
-    move_pointer[0] = static_cast<signed char>(index);
+    move_pointer[0] = index;
     make_move(move_fr[0][index], move_to[0][index], 1);
     make_real_move();
     engine_moved_last = false;

@@ -33,7 +33,7 @@ static void build_root_list() {
 
 // One move of the current ply made as the search makes it; false when it was illegal.
 static bool perft_make(int i) {
-    move_pointer[ply] = static_cast<signed char>(i);
+    move_pointer[ply] = i;
     const signed char from = move_fr[ply][i], to = move_to[ply][i];
     const int mover = wh_bl;
     enter_ply(0);
