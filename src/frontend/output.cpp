@@ -49,8 +49,11 @@ void press_any_key_to_continue() {
     printf("\n");
     puts("\n Press any key to continue...");
     if (xboard) return;  // under the protocol a key wait would eat a command line
-    const int c = getchar();
-    (void)c;
+    // The key is a whole line: what follows the key on its line would be read as a command.
+    int c = 0;
+    do {
+        c = getchar();
+    } while (c != '\n' && c != EOF);
 }
 
 void shop() {
