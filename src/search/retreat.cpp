@@ -408,7 +408,7 @@ void evt_cut_off() {
 void mainline() {
     print_console_tag(" mainline=");
     if (discztrace > 0 && fp) fprintf(fp, " mainline");
-    const signed char remembered = move_pointer[0];
+    const int remembered = move_pointer[0];
     move_pointer[0] = 0;
     if (best_move_fr[0] == END_OF_LIST) {
         happens[4] = '4';

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Reference, PerftFast, ::testing::ValuesIn(load(false)))
 INSTANTIATE_TEST_SUITE_P(Reference, PerftSlow, ::testing::ValuesIn(load(true)));
 
 TEST(PerftData, HasTheWellKnownLines) {
-    EXPECT_EQ(load(false).size() + load(true).size(), 206u);
+    EXPECT_EQ(load(false).size() + load(true).size(), 209u);
 }
 
 }  // namespace
