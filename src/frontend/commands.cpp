@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/input.h"
+#include "frontend/castling_notation.h"
 #include "frontend/config.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
@@ -558,6 +559,8 @@ int root_list_index(int from, int to) {
 
 // Step 4: the opponent's move, checked against the root list of the last refresh.
 Next typed_move(const char* word) {
+    char castling[CASTLING_WORD];
+    if (read_castling_960(word, castling)) word = castling;  // "O-O": the king takes its rook
     if (!has_move_shape(word)) {
         puts("\n");
         return Next::top;
