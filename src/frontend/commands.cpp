@@ -275,7 +275,9 @@ Next xb_setboard(const char* rest) {
     }
     text[len] = '\0';
     strlcpy(xxx, text);
-    printf("setboard that Vintrel detected is: %s \n", xxx);
+    // xboard reads a line that starts with "setboard" as a position the engine sets up, and
+    // aborts the game on this one.
+    if (!xboard) printf("setboard that Vintrel detected is: %s \n", xxx);
     printf("buf2 is: %s \n", side);
     if (!set_fen(text)) {
         // The position on the board stays as it was.

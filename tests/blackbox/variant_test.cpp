@@ -119,6 +119,14 @@ TEST(InterfaceVariant, KnightmateMoveAcceptedAndAnswered) {
     EXPECT_TRUE(contains(r.out, "\nmove ")) << r.out;
 }
 
+TEST(InterfaceVariant, EngineMovesAfterVariantAsXboardSendsIt) {
+    // xboard: "new", then "variant", then the engine is told to move for White.
+    const auto r = vintrel_test::run_engine(
+        "xboard\nprotover 2\nnew\nvariant knightmate\nforce\nsd 2\ngo\nquit\n");
+    EXPECT_TRUE(contains(r.out, "\nmove ")) << r.out;
+    EXPECT_FALSE(contains(r.out, "score cp 30000")) << r.out;
+}
+
 TEST(InterfaceVariant, AfterNewAsXboardSendsIt) {
     const auto r = vintrel_test::run_engine(
         "xboard\nprotover 2\nnew\nvariant shatranj\nforce\ne2e4\ne2e3\nperft 1\nquit\n");
@@ -158,6 +166,7 @@ TEST(InterfaceVariant, FischerandomCastlingInBothDirections) {
         "new\nvariant fischerandom\nsetboard 1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1\n"
         "force\nO-O-O\ne8g8\nperft 1\nquit\n");
     EXPECT_TRUE(contains(r.out, "\nmove O-O-O \n")) << r.out;  // the only mate
+    EXPECT_FALSE(contains(r.out, "\nsetboard ")) << r.out;  // xboard would take it as a position
     EXPECT_FALSE(contains(r.out, "Illegal move")) << r.out;
     EXPECT_TRUE(contains(r.out, "perft 1: 22")) << r.out;  // white castled, black moved
 }
