@@ -171,6 +171,16 @@ TEST(InterfaceVariant, FischerandomCastlingInBothDirections) {
     EXPECT_TRUE(contains(r.out, "perft 1: 22")) << r.out;  // white castled, black moved
 }
 
+// A king's step onto the castling target after the right is gone is the king's own move.
+TEST(InterfaceVariant, FischerandomKingStepsStayMoves) {
+    const auto r = vintrel_test::run_engine(
+        "xboard\nprotover 2\nnew\nvariant fischerandom\n"
+        "setboard 5kr1/5pp1/8/8/8/8/5PP1/5KR1 w Gg - 0 1\nforce\nO-O\nO-O\n"
+        "g2g3\ng7g6\ng1g2\ng8g7\ng2g1\ng7g8\nperft 1\nquit\n");
+    EXPECT_FALSE(contains(r.out, "Illegal move")) << r.out;
+    EXPECT_TRUE(contains(r.out, "perft 1: ")) << r.out;
+}
+
 // perft counts in the variant the interface chose.
 TEST(InterfaceVariant, PerftInTheVariantInForce) {
     const auto r = vintrel_test::run_engine(
