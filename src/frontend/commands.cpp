@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/input.h"
+#include "frontend/castling_notation.h"
 #include "frontend/config.h"
 #include "frontend/numbers.h"
 #include "frontend/output.h"
@@ -293,7 +294,9 @@ Next xb_setboard(const char* rest) {
     }
     text[len] = '\0';
     strlcpy(xxx, text);
-    printf("setboard that Vintrel detected is: %s \n", xxx);
+    // xboard reads a line that starts with "setboard" as a position the engine sets up, and
+    // aborts the game on this one.
+    if (!xboard) printf("setboard that Vintrel detected is: %s \n", xxx);
     printf("buf2 is: %s \n", side);
     if (!set_fen(text)) {
         // The position on the board stays as it was.
@@ -612,6 +615,8 @@ int root_list_index(int from, int to) {
 
 // Step 4: the opponent's move, checked against the root list of the last refresh.
 Next typed_move(const char* word) {
+    char castling[CASTLING_WORD];
+    if (read_castling_960(word, castling)) word = castling;  // "O-O": the king takes its rook
     if (!has_move_shape(word)) {
         puts("\n");
         return Next::top;

@@ -247,6 +247,7 @@ bool variant_command(const char* name) {
     chosen_variant = index;
     apply_variant(index);
     new_game();
+    intern = BLACK;  // as after "new": the engine plays Black unless told otherwise
     return true;
 }
 

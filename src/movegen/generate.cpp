@@ -208,7 +208,43 @@ void generate_pawn_moves(int from) {
     }
 }
 
+// Every square between king and its target and between rook and its target is empty, apart
+// from the two men themselves.
+static bool castling_960_way_free(int king_sq, int rook_sq, int king_to, int rook_to) {
+    const int spans[2][2] = {{king_sq, king_to}, {rook_sq, rook_to}};
+    for (const auto& span : spans) {
+        const int lo = span[0] < span[1] ? span[0] : span[1];
+        const int hi = span[0] < span[1] ? span[1] : span[0];
+        for (int s = lo; s <= hi; ++s)
+            if (sq[s] != EMPTY && s != king_sq && s != rook_sq) return false;
+    }
+    return true;
+}
+
+// fischerandom: the castlings of the rights kept, as the king taking its own rook. Whether the
+// king passes an attacked square is judged with the enemy attack table (illegal_king_move).
+static void generate_castlings_960() {
+    const bool white = wh_bl == WHITE;
+    const int king_sq = white ? sqwk : sqbk;
+    const PositionRecord& rec = p[ply];
+    const int rights[2] = {white ? rec.castle_w_short : rec.castle_b_short,
+                           white ? rec.castle_w_long : rec.castle_b_long};
+    const int rooks[2] = {castle_rook_square[white ? CASTLE_W_SHORT : CASTLE_B_SHORT],
+                          castle_rook_square[white ? CASTLE_W_LONG : CASTLE_B_LONG]};
+    for (int i = 0; i < 2; ++i) {
+        if (rights[i] != 1 || rooks[i] == 0 || sq[rooks[i]] != ROOK * wh_bl) continue;
+        int king_to = 0, rook_to = 0;
+        castling_960_targets(king_sq, rooks[i], king_to, rook_to);
+        if (castling_960_way_free(king_sq, rooks[i], king_to, rook_to))
+            store_move(king_sq, rooks[i]);
+    }
+}
+
 static void generate_castlings() {
+    if (chess_variant == CODE_FISCHERANDOM) {
+        generate_castlings_960();
+        return;
+    }
     const int base = wh_bl == WHITE ? 0 : 70;  // black: every square + 70
     const int k = KING * wh_bl, r = ROOK * wh_bl;
     const PositionRecord& rec = p[ply];
@@ -304,6 +340,16 @@ int illegal_king_move(int from, int to) {
         return white ? attack_b_min[s] > NO_BLACK_ATTACK : attack_w_min[s] < NO_WHITE_ATTACK;
     };
     if (to > LAST_SQUARE || from != (white ? sqwk : sqbk)) return 0;
+    if (is_castling_960(from, to)) {
+        // Not in check and no square of the king's way attacked, its target included.
+        int king_to = 0, rook_to = 0;
+        castling_960_targets(from, to, king_to, rook_to);
+        const int step = king_to >= from ? 1 : -1;
+        for (int s = from;; s += step) {
+            if (attacked(s)) return 1;
+            if (s == king_to) return 0;
+        }
+    }
     if (attacked(to)) return 1;
     const int base = white ? 0 : 70;
     if (from == SQ_E1 + base && to == SQ_G1 + base)

@@ -9,6 +9,7 @@
 #include "movegen/check.h"
 #include "movegen/exchange.h"
 #include "movegen/generate.h"
+#include "position/variants.h"
 #include "search/retreat.h"
 #include "search/search.h"
 #include "search/table.h"
@@ -181,7 +182,10 @@ void w_score_move(int i) {
     bool castling = false;
     if (f == sqwk) {
         bool illegal = t <= LAST_SQUARE && attack_b_min[t] > NO_BLACK_ATTACK;
-        if (f == SQ_E1 && t == SQ_G1) {
+        if (is_castling_960(f, t)) {
+            castling = true;
+            illegal = illegal_king_move(f, t) != 0;
+        } else if (f == SQ_E1 && t == SQ_G1) {
             castling = true;
             illegal = illegal || attack_b_min[SQ_E1] > NO_BLACK_ATTACK ||
                       attack_b_min[SQ_F1] > NO_BLACK_ATTACK;
@@ -207,7 +211,7 @@ void w_score_move(int i) {
         }
     }
     if (castling) {
-        value = w_king_placement(f, t);
+        value = w_king_placement(f, castling_king_target(f, t));
         return;
     }
     // Step 3. The table's move goes first.
@@ -386,7 +390,10 @@ void b_score_move(int i) {
     bool castling = false;
     if (f == sqbk) {
         bool illegal = t <= LAST_SQUARE && attack_w_min[t] < NO_WHITE_ATTACK;
-        if (f == SQ_E8 && t == SQ_G8) {
+        if (is_castling_960(f, t)) {
+            castling = true;
+            illegal = illegal_king_move(f, t) != 0;
+        } else if (f == SQ_E8 && t == SQ_G8) {
             castling = true;
             illegal = illegal || attack_w_min[SQ_E8] < NO_WHITE_ATTACK ||
                       attack_w_min[SQ_F8] < NO_WHITE_ATTACK;
@@ -412,7 +419,7 @@ void b_score_move(int i) {
         }
     }
     if (castling) {
-        value = b_king_placement(f, t);
+        value = b_king_placement(f, castling_king_target(f, t));
         return;
     }
     // Step 3. The table's move goes first.

@@ -263,6 +263,7 @@ bool make_array_ply_zero() {
         else
             add_pili(s, c);
     }
+    if (chess_variant == CODE_FISCHERANDOM) find_castle_rooks_960();  // the rooks of the rights
 
     if (!xboard) read_solution(xxx, pl.side_index);
 
@@ -297,7 +298,9 @@ bool set_fen(const char* fen) {
     if (!make_array_ply_zero()) return false;
 
     PositionRecord& r = p[0];
-    if (n >= 3 && strcmp(fields[2], "-") != 0) {
+    if (n >= 3 && chess_variant == CODE_FISCHERANDOM) {
+        read_castling_field_960(fields[2]);  // X-FEN or Shredder-FEN letters
+    } else if (n >= 3 && strcmp(fields[2], "-") != 0) {
         // A right stays only where the placement allows it (set-up already cleared the others).
         r.castle_w_short &= strchr(fields[2], 'K') != nullptr;
         r.castle_w_long &= strchr(fields[2], 'Q') != nullptr;

@@ -177,6 +177,102 @@ void select_variant() {
     apply_variant(index);
 }
 
+// --- fischerandom castling ----------------------------------------------------------------
+
+static signed char& castle_right(PositionRecord& r, int i) {
+    switch (i) {
+        case CASTLE_W_SHORT: return r.castle_w_short;
+        case CASTLE_B_SHORT: return r.castle_b_short;
+        case CASTLE_W_LONG: return r.castle_w_long;
+        default: return r.castle_b_long;
+    }
+}
+
+bool is_castling_960(int from, int to) {
+    if (chess_variant != CODE_FISCHERANDOM) return false;
+    if (from < FIRST_SQUARE || from > LAST_SQUARE || to < FIRST_SQUARE || to > LAST_SQUARE)
+        return false;
+    const int k = sq[from];
+    return (k == KING && sq[to] == ROOK) || (k == -KING && sq[to] == -ROOK);
+}
+
+void castling_960_targets(int from, int rook_from, int& king_to, int& rook_to) {
+    const int base = from > SQ_H1 ? SQ_A8 - SQ_A1 : 0;
+    const bool short_side = rook_from > from;
+    king_to = (short_side ? SQ_G1 : SQ_C1) + base;
+    rook_to = (short_side ? SQ_F1 : SQ_D1) + base;
+}
+
+int castling_king_target(int from, int to) {
+    if (!is_castling_960(from, to)) return to;
+    int king_to = 0, rook_to = 0;
+    castling_960_targets(from, to, king_to, rook_to);
+    return king_to;
+}
+
+// The outermost rook of the colour on the king's side (toward h when short), or 0.
+static int outermost_rook(int king_sq, bool short_side, int rook_code) {
+    const int step = short_side ? -1 : 1;
+    const int first = short_side ? (king_sq > SQ_H1 ? SQ_H8 : SQ_H1) : (king_sq > SQ_H1 ? SQ_A8 : SQ_A1);
+    for (int s = first; s != king_sq; s += step)
+        if (sq[s] == rook_code) return s;
+    return 0;
+}
+
+static bool on_back_rank(int king_sq, int colour) {
+    const int base = colour == WHITE ? 0 : SQ_A8 - SQ_A1;
+    return king_sq >= SQ_A1 + base && king_sq <= SQ_H1 + base;
+}
+
+void find_castle_rooks_960() {
+    for (int i = 0; i < CASTLE_RIGHTS; ++i) {
+        const int colour = i == CASTLE_W_SHORT || i == CASTLE_W_LONG ? WHITE : BLACK;
+        const int king_sq = colour == WHITE ? sqwk : sqbk;
+        const bool short_side = i == CASTLE_W_SHORT || i == CASTLE_B_SHORT;
+        int rook_sq = 0;
+        if (on_back_rank(king_sq, colour))
+            rook_sq = outermost_rook(king_sq, short_side, ROOK * colour);
+        castle_rook_square[i] = static_cast<signed char>(rook_sq);
+        if (rook_sq == 0) castle_right(p[0], i) = 0;
+    }
+}
+
+void read_castling_field_960(const char* field) {
+    PositionRecord& r = p[0];
+    for (int i = 0; i < CASTLE_RIGHTS; ++i) {
+        castle_right(r, i) = 0;
+        castle_rook_square[i] = 0;
+    }
+    for (const char* c = field; *c; ++c) {
+        const int colour = (*c >= 'A' && *c <= 'Z') ? WHITE : BLACK;
+        const char letter = static_cast<char>(colour == WHITE ? *c : *c - 'a' + 'A');
+        const int king_sq = colour == WHITE ? sqwk : sqbk;
+        if (!on_back_rank(king_sq, colour)) continue;
+        const int base = colour == WHITE ? 0 : SQ_A8 - SQ_A1;
+        int rook_sq = 0;
+        if (letter == 'K' || letter == 'Q') {
+            rook_sq = outermost_rook(king_sq, letter == 'K', ROOK * colour);
+        } else if (letter >= 'A' && letter <= 'H') {
+            const int s = SQ_A1 + base + (letter - 'A');
+            if (sq[s] == ROOK * colour) rook_sq = s;
+        }
+        if (rook_sq == 0) continue;  // a letter without its rook gives no right
+        const bool short_side = rook_sq > king_sq;
+        const int i = colour == WHITE ? (short_side ? CASTLE_W_SHORT : CASTLE_W_LONG)
+                                      : (short_side ? CASTLE_B_SHORT : CASTLE_B_LONG);
+        castle_right(r, i) = 1;
+        castle_rook_square[i] = static_cast<signed char>(rook_sq);
+    }
+}
+
+void clear_castle_rights_960(PositionRecord& r, int from, int to, int man) {
+    if (man == KING) r.castle_w_short = r.castle_w_long = 0;
+    if (man == -KING) r.castle_b_short = r.castle_b_long = 0;
+    for (int i = 0; i < CASTLE_RIGHTS; ++i)
+        if (castle_rook_square[i] != 0 && (from == castle_rook_square[i] || to == castle_rook_square[i]))
+            castle_right(r, i) = 0;
+}
+
 int rooksquare_mate() {
     if (!variant) return 1;
     if (sq[SQ_A8] > 1 || sq[SQ_H8] > 1 || sq[SQ_A1] < -1 || sq[SQ_H1] < -1) return 1;
