@@ -15,6 +15,7 @@
 #include "frontend/san.h"
 #include "frontend/startup.h"
 #include "frontend/testrunner.h"
+#include "pgn/pgn.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "search/clock.h"
@@ -22,10 +23,6 @@
 #include "search/search.h"
 #include "search/table.h"
 
-#if __has_include("pgn/pgn.h")
-#include "pgn/pgn.h"
-#define VINTREL_HAS_PGN 1
-#endif
 
 namespace vintrel {
 
@@ -357,13 +354,7 @@ void print_main_menu() {
     printf("\n\n? ");
 }
 
-void pgn_analyser() {
-#ifdef VINTREL_HAS_PGN
-    pgnxxx(0);
-#else
-    puts("\nThe PGN analyser is not part of this build.");  // call site: pgnxxx(0)
-#endif
-}
+void pgn_analyser() { pgnxxx(0); }
 
 }  // namespace
 
