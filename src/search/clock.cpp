@@ -165,8 +165,8 @@ static bool clock_in_danger() {
     return timeusedthismove > limit;
 }
 
-int input_asks_stop(int inside_subtree) {
-    if (input_stop_request) return input_stop_request(inside_subtree);
+int input_asks_stop() {
+    if (input_stop_request) return input_stop_request();
     return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
 }
 
@@ -180,7 +180,7 @@ bool stop_inside_subtree() {
     }
     if (iteration < 3 || !poll_input || timeusedthismove < next_input_look) return false;
     next_input_look = timeusedthismove + 1;
-    const int asked = input_asks_stop(1);
+    const int asked = input_asks_stop();
     if (asked == INPUT_GO_ON) return false;
     keyboard_stop = 1;
     if (asked == INPUT_ABANDON) search_abandoned = 1;
