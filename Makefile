@@ -39,6 +39,7 @@ test: release
 	ctest --test-dir build/release --output-on-failure -j$(JOBS) -LE slow -E PerftSlow
 	ctest --test-dir build/sanitize --output-on-failure -j$(JOBS) -LE 'blackbox|slow' -E PerftSlow
 	./scripts/xboard-games.sh build/release/vintrel
+	./scripts/pychess-games.sh build/release/vintrel
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
 # The libFuzzer targets of tests/fuzz, built with clang++ in build/fuzz. "make fuzz" runs each

@@ -131,8 +131,7 @@ bool read_command_line(char* line, int size) {
     }
 }
 
-int search_input_request(int inside_subtree) {
-    (void)inside_subtree;
+int search_input_request() {
     if (!xboard) return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;  // the operator's key
     read_waiting_bytes();
     if (analyze_on) answer_in_place();

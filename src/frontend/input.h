@@ -18,6 +18,6 @@ bool read_command_line(char* line, int size);
 // thinks on its move only "?", "quit", "exit" (the move now) and "force", "new", "result",
 // "undo", "remove", "setboard" (the move dropped) stop it, the rest waits for the next read;
 // while it analyses every line stops it except "." and "ping", which are answered at once.
-int search_input_request(int inside_subtree);
+int search_input_request();
 
 }  // namespace vintrel

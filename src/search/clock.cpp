@@ -86,16 +86,19 @@ void compute_budget() {
         // Step 4. Material in tenths of the start decides how many moves the game still needs.
         const int m = (w_materiel[0] + b_materiel[0] - two_kings) / (startmateriel / 10);
 
-        // Step 5. Increment: the base is spread over the moves ahead, each bringing f.
+        // Step 5. Increment: the base is spread over the moves ahead, each bringing f. The
+        // rule's tests count whole seconds of increment: an increment under a second (0.1 s)
+        // does not make four moves of the clock that is left.
         if (w) {
             const int s = max_time / 100;
-            if (3 * f + 9 < s) {
+            const int whole_f = static_cast<int>(f);
+            if (3 * whole_f + 9 < s) {
                 moves_left = moves_for_material(m);
                 time_left = s + f * moves_left;
                 note_material(m);
             } else {
                 time_left = s;  // little left: the increments are not counted on
-                moves_left = f == 0 ? 30 : 4;
+                moves_left = whole_f == 0 ? 30 : 4;
             }
         }
         // Step 6. Game in x (after step 5, so it wins when both are set).
@@ -162,8 +165,8 @@ static bool clock_in_danger() {
     return timeusedthismove > limit;
 }
 
-int input_asks_stop(int inside_subtree) {
-    if (input_stop_request) return input_stop_request(inside_subtree);
+int input_asks_stop() {
+    if (input_stop_request) return input_stop_request();
     return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
 }
 
@@ -177,7 +180,7 @@ bool stop_inside_subtree() {
     }
     if (iteration < 3 || !poll_input || timeusedthismove < next_input_look) return false;
     next_input_look = timeusedthismove + 1;
-    const int asked = input_asks_stop(1);
+    const int asked = input_asks_stop();
     if (asked == INPUT_GO_ON) return false;
     keyboard_stop = 1;
     if (asked == INPUT_ABANDON) search_abandoned = 1;

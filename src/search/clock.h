@@ -44,9 +44,8 @@ inline double next_input_look = 0;  // timeusedthismove at which it next looks a
 inline constexpr int INPUT_GO_ON = 0;     // nothing, or only lines that wait for the next read
 inline constexpr int INPUT_MOVE_NOW = 1;  // stop and play the best move known
 inline constexpr int INPUT_ABANDON = 2;   // stop; the move is not played (force, new, undo ...)
-// Set by the front end; inside_subtree is 1 when asked from deep in the search. Without it,
-// any waiting input asks for the move now.
-inline int (*input_stop_request)(int inside_subtree) = nullptr;
+// Set by the front end. Without it, any waiting input asks for the move now.
+inline int (*input_stop_request)() = nullptr;
 inline int search_abandoned = 0;  // the last search was stopped by input that drops its move
 
 double henttid();  // hundredths of a second since start ("hent tid": fetch time)
@@ -58,7 +57,7 @@ bool game_in_x_level();   // a "whole game in x" level is in force
 // budget says; 0 = no such limit (fixed depth, analysis, a game level without a clock).
 double hard_limit();
 // What waiting input asks of the search (INPUT_GO_ON, INPUT_MOVE_NOW or INPUT_ABANDON).
-int input_asks_stop(int inside_subtree);
+int input_asks_stop();
 // The look inside a subtree, every CLOCK_LOOK_NODES nodes from iteration 2 on: true when the
 // hard limit has passed (time_stop = 1) or, from iteration 3 on, input asks for a stop
 // (keyboard_stop = 1, and search_abandoned = 1 when the move is not to be played).

@@ -215,7 +215,7 @@ static void walk_iteration(int n) {
                 mainline_out_ply_zero = 0;
             }
             int asked = INPUT_GO_ON;
-            if (n >= 3 && poll_input) asked = input_asks_stop(0);
+            if (n >= 3 && poll_input) asked = input_asks_stop();
             if (asked != INPUT_GO_ON) {
                 keyboard_stop = 1;
                 if (asked == INPUT_ABANDON) search_abandoned = 1;

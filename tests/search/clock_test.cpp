@@ -56,6 +56,9 @@ constexpr BudgetCase BUDGET_CASES[] = {
     {"increment_30s_base",        START,  0,    0, 0,  0,  1,  1,   0,  3000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     64,       34,        KEEP, KEEP},
     {"increment_low_no_inc",      START,  0,    0, 0,  0,  1,  0,   0,  600,    0,  6, 0,   0,       0.2,  0.2,  0.2,  0.34,     6,        30,        KEEP, KEEP},
     {"increment_low_with_inc",    START,  0,    0, 0,  0,  1,  2,   0,  1400,   0,  6, 0,   0,       3.5,  3.5,  3.5,  5.95,     14,       4,         KEEP, KEEP},
+    // 10 s + 0.1 s with 9.5 s left: a tenth of a second counts as no increment, not as four moves' worth.
+    {"increment_tenth_low",       START,  0,    0, 0,  0,  1,  0.1, 0,  950,    0,  6, 0,   0,       0.3,  0.3,  0.3,  0.51,     9,        30,        KEEP, KEEP},
+    {"increment_tenth_plenty",    START,  0,    0, 0,  0,  1,  0.1, 0,  1000,   0,  6, 0,   0,       KEEP, KEEP, KEEP, KEEP,     13.4,     34,        KEEP, KEEP},
     {"budget_exactly_tenth",      START,  0,    0, 0,  0,  1,  0,   0,  300,    0,  6, 0,   0,       0.1,  0.1,  0.1,  0.1,      3,        30,        KEEP, KEEP},
     {"budget_below_tenth",        START,  0,    1, 0,  0,  0,  0,   0,  300,    0,  6, 0,   0,       KEEP, KEEP, KEEP, 0.1,      3,        34,        KEEP, KEEP},
     {"console_clock_unset",       START,  0,    5, 0,  0,  0,  0,   0,  0,      0,  8, 0,   0,       0,    0,    0,    0.1,      0,        34,        KEEP, KEEP},
