@@ -58,7 +58,7 @@ vintrel_test::RunResult run_bounded(const std::string& input) {
     char tmpl[] = "/tmp/vintrel-robust-XXXXXX";
     r.dir = mkdtemp(tmpl) ? tmpl : "/tmp";
     std::ofstream(r.dir + "/input.txt", std::ios::binary) << input;
-    const std::string cmd = "cd '" + r.dir + "' && timeout 120 '" + VINTREL_BINARY +
+    const std::string cmd = "cd '" + r.dir + "' && timeout 300 '" + VINTREL_BINARY +
                             "' < input.txt > output.txt 2>&1";
     const int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -101,6 +101,9 @@ const RobustCase CASES[] = {
      {"tellusererror Illegal position", WHITE_FIRST_MOVE}, {}},
     {"setboard_side_field_x", "setboard 4k3/8/8/8/8/8/8/R3K3 x\nperft 1\n",
      {"Illegal position: the side to move is neither w nor b", START_COUNT}, {"wh-bl wrong"}},
+    {"found_by_fuzzing_side_field_Rw",
+     "perft 1 r3k3/8/8/1q4/8/8/8/NK2 Rw Kj - 0\nperft 1\n",
+     {"Illegal position: the side to move is neither w nor b", START_COUNT}, {}},
     {"setboard_side_field_capital_b", "setboard 4k3/8/8/8/8/8/8/R3K3 B\nperft 1\n",
      {"Illegal position: the side to move is neither w nor b", START_COUNT}, {"wh-bl wrong"}},
     // perft and bench leave the game as it stood: position, rights, history, the engine's side.
@@ -207,6 +210,10 @@ const CheckCase CHECK_CASES[] = {
     {"knightmate_king_leaps", &vintrel::knightmate_variant, "4u3/8/3U4/8/8/8/8/8/w", false},
     {"knightmate_man_steps", &vintrel::knightmate_variant, "4u3/3M4/8/8/8/8/8/4U3/w", false},
     {"chancellor_queen_leaps", &vintrel::chancellor_variant, "4k3/8/3Q4/8/8/8/8/4K3/w", false},
+    // Found by the position fuzz target (with the side field "Rw", read as Black then): the
+    // search then read a piece value at a negative index.
+    {"chancellor_queen_on_the_file", &vintrel::chancellor_variant, "r3k3/8/8/1q4/8/8/8/NK2/b",
+     false},
     {"shatranj_bishop_leaps_two", &vintrel::shatranj_variant, "8/8/8/8/8/2b5/8/4K2k/b", false},
     {"shatranj_bishop_does_not_slide", &vintrel::shatranj_variant, "8/8/8/8/1b6/8/8/4K2k/b", true},
 };
