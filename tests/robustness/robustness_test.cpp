@@ -205,6 +205,8 @@ const CheckCase CHECK_CASES[] = {
     {"bishop_diagonal", nullptr, "4k3/8/8/8/B7/8/8/4K3/w", false},
     {"black_queen_on_the_rank", nullptr, "4k3/8/8/8/8/8/8/q3K3/b", false},
     {"black_queen_on_the_rank_white_to_move", nullptr, "4k3/8/8/8/8/8/8/q3K3/w", true},
+    {"found_by_fuzzing_queen_beside_the_king", nullptr,
+     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKqNR/b", false},
     {"nightrider_rides", &vintrel::nightrider_variant, "7k/8/8/8/8/8/8/H3K3/w", true},
     {"nightrider_rides_to_the_king", &vintrel::nightrider_variant, "8/8/8/2k5/8/8/8/H3K3/w", false},
     {"knightmate_king_leaps", &vintrel::knightmate_variant, "4u3/8/3U4/8/8/8/8/8/w", false},
