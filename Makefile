@@ -18,6 +18,7 @@ test: release
 	ctest --test-dir build/release --output-on-failure -j$(JOBS) -LE slow -E PerftSlow
 	ctest --test-dir build/sanitize --output-on-failure -j$(JOBS) -LE 'blackbox|slow' -E PerftSlow
 	./scripts/xboard-games.sh build/release/vintrel
+	XG_VARIANT=knightmate ./scripts/xboard-games.sh build/release/vintrel 1
 
 # The slow perft lines (over a million nodes), release build only.
 perft: release
