@@ -11,8 +11,10 @@
 #include "frontend/input.h"
 #include "frontend/castling_notation.h"
 #include "frontend/config.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
+#include "frontend/takeback.h"
 #include "movegen/generate.h"
 #include "position/board.h"
 #include "position/setup.h"
@@ -49,6 +51,8 @@ enum class Next { top, read, engine_turn, game_end };
 int engine_moves = 0;        // engine moves in this self-play run or game
 int saved_info_out = 0;      // info_out on entry, restored when game mode is left
 bool root_list_stale = false;  // the root list is the last search's, not the position's
+bool analysis_waits = false;   // the analysis of this position ended by itself: wait for a line
+int run_test_before_analysis = 0, qtrace_before_analysis = 0;
 bool engine_moved_last = false;  // whether the last move on the board was the engine's
 int level_base_seconds = 0;  // "level": base of the clock in seconds
 double level_increment = 0;  // "level": increment in seconds (may be fractional)
@@ -161,6 +165,7 @@ Next game_end() {
     // that moved last; when that was the opponent the announcement would claim a false win.
     if (!engine_moved_last) best_score[0] = 0;
     engine_moved_last = false;
+    forget_game_moves();
     move_fr[0][0] = END_OF_LIST;
     if (status == 4) {
         start_next_ever_game();
@@ -183,23 +188,34 @@ Next engine_turn() {
         }
         intern = static_cast<signed char>(-intern);  // the search plays the side to move
         if (magic == 22) init_hash();
+        const long record_offset = save_games == 1 && pgn ? ftell(pgn) : -1;
         computer_and_display();
         add_movetime(henttid() - startmovetime);
+        if (search_abandoned) {
+            // "force", "new", "undo" and the like came while it thought: no move is played.
+            intern = static_cast<signed char>(-intern);
+            root_list_stale = true;
+            return Next::top;
+        }
         if (status != 3) print_time_line();
         if (move_fr[0][0] == END_OF_LIST) return Next::game_end;
 
-        printf(" mline4");
+        print_console_tag(" mline4");
         ++engine_moves;
         last_ply = 1;
         mainline_out_ply_zero = 0;  // so that mainline leaves the root pointer on the best move
         mainline();
         signed char from = best_move_fr[0], to = best_move_to[0];
+        keep_position_before_move(record_offset, true);
         make_move(from, to, 1);
         if (status == 3 && engine_moves % 8 == 0) printf("\n");
         make_real_move();
+        note_position_after_move();
         engine_moved_last = true;
 
         if (status == 0 || status == 1) return Next::top;
+        // The search looks for input only from iteration 3; shallower games are stopped here.
+        if (poll_input && bioskey() > 0) keyboard_stop = 1;
         const bool stopped = keyboard_stop != 0 && magic <= 999;
         if (engine_moves < evermoves_160 && !stopped) {
             startmovetime = henttid();
@@ -230,21 +246,24 @@ Next xb_go(const char*) {
 
 Next xb_exit(const char*) {
     if (!analyze_on) exit(0);
-    analyze_on = 0;
+    analyze_on = 0;  // the board stays as analysis left it, in force mode
     discztrace = 0;  // the analysis trace ends with the analysis, not with later games
+    run_test = run_test_before_analysis;
+    qtrace = qtrace_before_analysis;
     return Next::read;
 }
 
 Next xb_quit(const char*) { exit(0); }
 
 Next xb_new(const char*) {
-    if (analyze_on) {
-        intern = BLACK;
-        return Next::top;
-    }
-    status = 0;
+    // While analysing: the start position is analysed next, still in force mode.
+    const int analysing = analyze_on;
+    analyze_on = 0;  // new_game keeps the board while analysing
+    status = analysing ? 1 : 0;
     select_variant_for_new_game();
     new_game();
+    analyze_on = analysing;
+    forget_game_moves();
     intern = BLACK;
     engine_moves = 0;
     resigncounter = 0;
@@ -290,6 +309,7 @@ Next xb_setboard(const char* rest) {
     use_setboard = 1;
     new_game();
     use_setboard = 0;
+    forget_game_moves();
     intern = BLACK;
     if (side[0] == 'b') {
         intern = WHITE;
@@ -321,8 +341,16 @@ Next xb_force(const char*) {
 
 Next xb_ignore(const char*) { return Next::read; }
 
+// A number out of range leaves the setting as it was; the console is told in one line.
+Next refuse_number(const char* command) {
+    if (!xboard) printf("\nNumber out of range for %s; the setting stays as it was\n", command);
+    return Next::read;
+}
+
 Next xb_sd(const char* rest) {
-    const int n = atoi(rest);
+    long depth = 0;
+    if (read_whole_number(rest, DEPTH_LIMIT, depth) != NumberRead::ok) return refuse_number("sd");
+    const int n = static_cast<int>(depth);
     clear_level();
     max_depth = n;
     max_time = 1000000;
@@ -331,18 +359,11 @@ Next xb_sd(const char* rest) {
     return Next::read;
 }
 
-// A number of seconds, possibly fractional; false when the text is not one.
-bool read_seconds(const char* text, double& seconds) {
-    char* end = nullptr;
-    const double v = strtod(text, &end);
-    if (end == text) return false;
-    seconds = v;
-    return true;
-}
-
 Next xb_st(const char* rest) {
     double seconds = 0;
-    if (!read_seconds(rest, seconds)) return Next::read;
+    const NumberRead r = read_seconds(rest, SECONDS_LIMIT, seconds);
+    if (r == NumberRead::none) return Next::read;
+    if (r == NumberRead::out_of_range) return refuse_number("st");
     clear_level();
     seconds_per_move = seconds;
     secprmove = seconds;
@@ -351,38 +372,38 @@ Next xb_st(const char* rest) {
 }
 
 Next xb_time(const char* rest) {
-    max_time = atoi(rest);
+    long t = 0;
+    const NumberRead r = read_whole_number(rest, CLOCK_LIMIT, t);
+    if (r == NumberRead::out_of_range) return refuse_number("time");
+    max_time = static_cast<int>(t);
     happens[8] = '8';
     return Next::read;
-}
-
-// The base of "level": minutes, or minutes:seconds.
-bool read_base(const char* text, int& seconds) {
-    char* end = nullptr;
-    const long minutes = strtol(text, &end, 10);
-    if (end == text) return false;
-    long secs = 0;
-    if (*end == ':') {
-        const char* s = end + 1;
-        secs = strtol(s, &end, 10);
-        if (end == s) return false;
-    }
-    seconds = static_cast<int>(minutes * 60 + secs);
-    return true;
 }
 
 Next xb_level(const char* rest) {
     // Step 3. A field that does not parse leaves its value as it was.
     char f1[64] = {}, f2[64] = {}, f3[64] = {};
     const int fields = sscanf(rest, "%63s %63s %63s", f1, f2, f3);
-    char* end = nullptr;
-    if (fields >= 1) {
-        const long m = strtol(f1, &end, 10);
-        if (end != f1) max_moves = static_cast<int>(m);
+    long moves = 0;
+    int base = 0;
+    double increment = 0;
+    const NumberRead m =
+        fields >= 1 ? read_whole_number(f1, LEVEL_MOVES_LIMIT, moves) : NumberRead::none;
+    const NumberRead b = fields >= 2 ? read_clock_base(f2, base) : NumberRead::none;
+    const NumberRead i =
+        fields >= 3 ? read_seconds(f3, SECONDS_LIMIT, increment) : NumberRead::none;
+    if (m == NumberRead::out_of_range || b == NumberRead::out_of_range ||
+        i == NumberRead::out_of_range)
+        return refuse_number("level");
+    if (m == NumberRead::ok) max_moves = static_cast<int>(moves);
+    if (b == NumberRead::ok) {
+        level_base_seconds = base;
+        max_time = base * 100;
     }
-    if (fields >= 2 && read_base(f2, level_base_seconds)) max_time = level_base_seconds * 100;
-    if (fields >= 3 && read_seconds(f3, level_increment))
-        inc_time = static_cast<int>(level_increment);
+    if (i == NumberRead::ok) {
+        level_increment = increment;
+        inc_time = static_cast<int>(increment);
+    }
     clear_level();
     // A part minute counts as a whole one, so that a base under a minute is still a clock.
     const int minutes = (level_base_seconds + 59) / 60;
@@ -406,11 +427,16 @@ Next xb_help(const char*) {
 #else
     puts("The console menu is not part of this build.");  // call site: helpmenu()
 #endif
-    return Next::read;
+    return Next::top;  // the menu may have set up another position: its moves and the prompt
 }
 
 Next xb_analyze(const char*) {
-    // Step 9: search the last position set up until input arrives.
+    // Step 9: the loop analyses the position on the board (and each one that moves, "undo",
+    // "new" or "setboard" bring) until "exit".
+    if (!analyze_on) {
+        run_test_before_analysis = run_test;
+        qtrace_before_analysis = qtrace;
+    }
     max_time = 1000000;
     max_depth = 32;
     secprmove = 0;
@@ -426,18 +452,37 @@ Next xb_analyze(const char*) {
     exitsolfound = 0;
     info_out = 0;
     filztrace = 1;
-    strlcpy(xxx, gem_xxx);
-    make_array_ply_zero();
     printpreval = 1;
     printhash = 0;
     discztrace = 22;
     if (fp) fclose(fp);
     fp = fopen("vintrel.trc", "w");
     if (!fp) printf("Bad OPEN of file vintrel.trc\n");
-    computer_and_display();
-    intern = static_cast<signed char>(-wh_bl);  // waiting: the colour not to move
+    analysis_waits = false;
     return Next::top;
 }
+
+// One analysis search of the position on the board; it ends when a line arrives.
+void analyse_position() {
+    intern = wh_bl;  // the search takes the side to move
+    computer_and_display();
+    intern = static_cast<signed char>(-wh_bl);  // waiting: the colour not to move
+    root_list_stale = true;  // a stopped search leaves untried moves in the root list
+    analysis_waits = keyboard_stop == 0;
+}
+
+// "undo" takes back one ply, "remove" two; the engine then waits for a move or "go".
+Next take_back_plies(int plies) {
+    if (!take_back(plies)) return Next::read;  // nothing to take back: nothing to say
+    engine_moved_last = engine_moved_before();
+    resigncounter = 0;
+    root_list_stale = true;
+    return Next::top;
+}
+
+Next xb_undo(const char*) { return take_back_plies(1); }
+
+Next xb_remove(const char*) { return take_back_plies(2); }
 
 Next xb_post(const char*) {
     show_pv = 1;
@@ -471,7 +516,15 @@ Next cmd_info(const char*) {
     return Next::top;
 }
 
+// Self-play and ever-play play games of their own: an analysis in progress ends (its position
+// would otherwise stand at every new game, each one over at once by repetition).
+void leave_analysis() {
+    analyze_on = 0;
+    discztrace = 0;
+}
+
 Next start_everplay() {
+    leave_analysis();
     if (gi) fclose(gi);  // no trace is written while the engine plays itself game after game
     gi = nullptr;
     w_ever = b_ever = 0;
@@ -499,6 +552,7 @@ Next cmd_everplay_60(const char*) {
 }
 
 Next cmd_selfplay(const char*) {
+    leave_analysis();
     status = 3;
     gameplay_info = 255;
     engine_moves = 0;
@@ -586,6 +640,7 @@ Next typed_move(const char* word) {
         printf("\nIllegal move: %s\n", word);  // a line of its own: the search leaves lines open
         return Next::top;
     }
+    keep_position_before_move(save_games == 1 && pgn ? ftell(pgn) : -1, false);
     if (gi) {
         fprintf(gi, "\n Opponent move: %s\n", played);
         fflush(gi);
@@ -597,9 +652,10 @@ Next typed_move(const char* word) {
     }
     last_ply = 77;
     // make_move reads the move again at the root pointer (its check bookkeeping does).
-    move_pointer[0] = static_cast<signed char>(index);
+    move_pointer[0] = index;
     make_move(move_fr[0][index], move_to[0][index], 1);
     make_real_move();
+    note_position_after_move();
     engine_moved_last = false;
     intern = static_cast<signed char>(-intern);
     return status == 1 ? Next::top : Next::engine_turn;
@@ -621,7 +677,7 @@ constexpr CommandWord XBOARD_WORDS[] = {
     {"level", xb_level},   {"computer", xb_ignore}, {"help", xb_help},     {"hard", xb_ignore},
     {"easy", xb_ignore},   {"analyze", xb_analyze}, {"post", xb_post},     {"nopost", xb_nopost},
     {"told", nullptr},     {"ics", xb_ics},       {"rating", xb_ignore},   {"?", xb_ignore},
-    {"xboard", xb_xboard}, {"variant", xb_variant},
+    {"xboard", xb_xboard}, {"undo", xb_undo},     {"remove", xb_remove},   {"variant", xb_variant},
 };
 
 // Tested after the thinking time has been charged; anything else is taken as a move.
@@ -677,6 +733,7 @@ Next dispatch(char* line) {
         // While analysing only "exit" and "new" are special; the rest goes on from "setboard".
         if (strcmp(word, "exit") == 0) return xb_exit(c);
         if (strcmp(word, "new") == 0) return xb_new(c);
+        if (strcmp(word, ".") == 0) return Next::read;  // a search answers it; between, nothing
     }
     for (const CommandWord& cw : XBOARD_WORDS) {
         if (analyze_on && (strcmp(cw.word, "go") == 0 || strcmp(cw.word, "exit") == 0 ||
@@ -741,6 +798,8 @@ void play_a_game() {
     solution_mark = 0;  // no test-position judging during games
     if (count_black_8_row() < 8) new_game();
     intern = static_cast<signed char>(-intern);
+    forget_game_moves();
+    input_stop_request = search_input_request;  // which waiting lines stop a search
 
     char line[LINE_PIECE];
     Next next = Next::top;
@@ -754,15 +813,19 @@ void play_a_game() {
                 continue;
             case Next::top:
                 // Steps 1.2 and 1.3: the legal moves of the side to move, then the prompt.
-                if (no_legal_move()) {
+                // While analysing a finished game stays on the board for "undo" and the like.
+                if (!analyze_on && no_legal_move()) {
                     next = Next::game_end;
                     continue;
                 }
                 refresh_root_list();
-                if (game_over() || move_fr[0][0] == END_OF_LIST) {
+                if (!analyze_on && (game_over() || move_fr[0][0] == END_OF_LIST)) {
                     next = Next::game_end;
                     continue;
                 }
+                if (analyze_on && !analysis_waits && move_fr[0][0] != END_OF_LIST &&
+                    !no_legal_move())
+                    analyse_position();
                 startmovetime = henttid();
                 std::signal(SIGINT, catch_sigint);
                 if (!xboard) printf("> ");
@@ -772,7 +835,9 @@ void play_a_game() {
         }
         // Step 1.4: one line; a line end alone is skipped.
         if (!read_command_line(line, sizeof line)) return;
+        analysis_waits = false;
         next = dispatch(line);
+        if (analyze_on && next == Next::read) next = Next::top;  // analysis goes on
     }
 }
 

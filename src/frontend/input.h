@@ -1,12 +1,23 @@
 #pragma once
-// The command loop's input: reading the next command line from standard input.
+// The command loop's input: a line buffer over standard input, read by the loop and, under
+// the protocol, looked at by the search, which learns whether a waiting line asks it to stop.
 
 namespace vintrel {
 
-inline constexpr int LINE_PIECE = 256;  // a line is read in pieces of 255 characters
+inline constexpr int LINE_PIECE = 256;            // a line is read in pieces of 255 characters
+inline constexpr int INPUT_QUEUE_BYTES = 65536;   // lines read ahead during a search
 
-// Reads the next line that is not empty into line (at most LINE_PIECE - 1 characters and the
-// terminator; a longer line comes in pieces). Returns false at the end of input.
+// Reads the next line that is not empty into line (at most size - 1 characters and the
+// terminator; a longer line comes in pieces): lines read ahead first, then standard input.
+// Returns false at the end of input.
 bool read_command_line(char* line, int size);
+
+// The search's question (installed as input_stop_request by play_a_game): what the waiting
+// input asks of it. At the console any waiting input asks for the move now and stays unread.
+// Under the protocol the complete lines waiting are read into the buffer; while the engine
+// thinks on its move only "?", "quit", "exit" (the move now) and "force", "new", "result",
+// "undo", "remove", "setboard" (the move dropped) stop it, the rest waits for the next read;
+// while it analyses every line stops it except "." and "ping", which are answered at once.
+int search_input_request(int inside_subtree);
 
 }  // namespace vintrel

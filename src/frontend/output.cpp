@@ -27,6 +27,26 @@ void p99_a1_h8(int square) {
     snprintf(p99, 3, "%c%c", 96 + b % 10, '0' + b / 10);
 }
 
+void coordinate_move_text(int fr, int to, char* out) {
+    int target = to;
+    char letter = '\0';
+    if (to > LAST_SQUARE) {
+        int step = 0, piece = 0;
+        unpack_promotion(to, step, piece);
+        target = fr > 78 ? fr + step : fr - step;  // above 78: a white pawn on the seventh rank
+        letter = men_letter[piece];
+        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    }
+    p99_a1_h8(fr);
+    out[0] = p99[0];
+    out[1] = p99[1];
+    p99_a1_h8(target);
+    out[2] = p99[0];
+    out[3] = p99[1];
+    out[4] = letter;
+    out[5] = '\0';
+}
+
 void print_a1_h8(int square) {
     p99_a1_h8(square);
     printf("%s", p99);
@@ -44,14 +64,6 @@ void print_vurdering(int score) {
     }
     if (score < -29900) score = -score;
     printf(" mate in %d", (30000 - score) / 2 + 1);
-}
-
-void press_any_key_to_continue() {
-    printf("\n");
-    puts("\n Press any key to continue...");
-    if (xboard) return;  // under the protocol a key wait would eat a command line
-    const int c = getchar();
-    (void)c;
 }
 
 void shop() {
@@ -120,7 +132,7 @@ static bool offer_draw_or_resign() {
     if (before >= 2) puts("\nVintrel thinking about resigning");
     if (resigncounter != 3) return false;
     puts("\nVintrel resigns");
-    puts("computer resigns");  // the word the interface takes as a resignation
+    puts(xboard ? "resign" : "computer resigns");  // "resign" alone is what clients read
     return true;
 }
 
@@ -165,6 +177,43 @@ void print_best_move_ply_zero(int flag) {
     }
 }
 
+void print_console_tag(const char* tag) {
+    if (!xboard) printf("%s", tag);
+}
+
+void print_iteration_start(int depth) {
+    if (xboard) return;
+    henttid();
+    printf("\n%d %d %f %f ", depth, 0, timeusedthismove, tv_nodes);
+}
+
+// The root's best line in coordinate notation; when the line does not start with the move
+// shown (a mate-level result replaced it), the move alone.
+static void print_best_line() {
+    char text[8];
+    const bool line_holds_move =
+        pv_length[0] > 0 && pv_fr[0][0] == best_move_fr[0] && pv_to[0][0] == best_move_to[0];
+    const int end = line_holds_move ? pv_length[0] : 1;
+    for (int j = 0; j < end; ++j) {
+        if (j == 0)
+            coordinate_move_text(best_move_fr[0], best_move_to[0], text);
+        else
+            coordinate_move_text(pv_fr[0][j], pv_to[0][j], text);
+        printf(j == 0 ? "%s" : " %s", text);
+    }
+}
+
+bool print_thinking_line(int depth, int score) {
+    if (!xboard) return false;
+    if (!show_pv) return true;
+    henttid();
+    printf("\n%d %d %d %d ", depth, score, static_cast<int>(timeusedthismove),
+           static_cast<int>(tv_nodes));
+    print_best_line();
+    printf("\n");
+    return true;
+}
+
 void print_move() {
     if (status == 3) printf("  ");
     print_best_move_ply_zero(1);
@@ -182,6 +231,18 @@ void print_move() {
     }
     if (intern != wh_bl) return;
     my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
+    if (xboard) {
+        // The summary as a thinking line of its own; the whisper on a line after it.
+        print_thinking_line(it_out, my_best_score);
+        if (icc) {
+            printf("tellics whisper kibitz %d %d %d %8.0f ", it_out, my_best_score,
+                   static_cast<int>(secprmove), tv_nodes);
+            print_best_move_ply_zero(0);
+            printf("\n");
+        }
+        if (swhash > 0 && bishoppair != 18) mainline();
+        return;
+    }
     printf("\n%d %d %d %d ", it_out, my_best_score, static_cast<int>(timeusedthismove),
            static_cast<int>(tv_nodes));
     if (icc)

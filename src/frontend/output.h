@@ -23,11 +23,22 @@ extern const char VERSION_TEXT[];
 extern const char BUILD_DATE_TEXT[];
 
 void p99_a1_h8(int square);
+// The move in coordinate notation ("e2e4", "e7e8q") into out (at least 6 characters).
+void coordinate_move_text(int fr, int to, char* out);
 void print_a1_h8(int square);
 void print_kqrbnp(int code);
 void print_vurdering(int score);
 void print_best_move_ply_zero(int flag);
 void print_move();
+// Under the protocol: the thinking line "depth score time nodes line" of a new best root move,
+// with the root's best line from pv_fr/pv_to, ended at once (nothing with "nopost"); returns
+// false at the console, where the search prints its own longer line.
+bool print_thinking_line(int depth, int score);
+// The line that opens an iteration; printed at the console only (an interface would read it
+// as thinking output with an empty line).
+void print_iteration_start(int depth);
+// A search diagnostic that stands inside a line: at the console only.
+void print_console_tag(const char* tag);
 void make_display();
 void print_line();
 void shop();

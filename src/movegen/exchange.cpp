@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "frontend/output.h"
@@ -32,6 +33,7 @@ inline constexpr int DIAGNOSTIC_MAGIC = 44;
 inline constexpr int DIAGNOSTIC_SQUARE = 65;  // e5
 
 inline constexpr int W_PAWN_STEP = 10, B_PAWN_STEP = -10;
+inline constexpr int STANDARD_KNIGHT_BYTES = 9;  // eight leaps and the terminator
 
 enum class Threat { keep, recompute, zero };
 
@@ -55,59 +57,95 @@ struct Attackers {
     int len[SEE_RAYS];
     int next[SEE_RAYS];  // the line's front: entries before it are used
     int w_knights, b_knights, w_knights_used, b_knights_used;
+    int lines[SEE_RAYS];  // the lines holding an entry, in line order: the rounds look only there
+    int n_lines;
 };
 
-void push_entry(Attackers& a, int l, int code) {
-    if (a.len[l] < SEE_LINE_CAP) a.line[l][a.len[l]++] = code;
-}
+// What a code is to a line walk, by code + 8: most squares are empty or end the walk.
+inline constexpr unsigned char STRAIGHT_SLIDER = 1, DIAGONAL_SLIDER = 2, A_KING = 4;
+inline constexpr unsigned char LINE_KIND[16] = {
+    0, A_KING, STRAIGHT_SLIDER | DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, 0, 0, 0,
+    0, 0, 0, 0, DIAGONAL_SLIDER, STRAIGHT_SLIDER, STRAIGHT_SLIDER | DIAGONAL_SLIDER, A_KING};
+inline unsigned char line_kind(int code) { return LINE_KIND[code + 8]; }
 
 // Signed worth of a man: White positive, Black negative.
 int signed_value(int code) { return code > 0 ? men_value[code] : -men_value[-code]; }
 
-void collect_attackers(int t, Attackers& a) {
-    a.w_knights = a.b_knights = a.w_knights_used = a.b_knights_used = 0;
-    for (int i = 1; knight[i] != TABLE_END; ++i) {
-        const int c = sq[t + knight[i]];
-        if (c == KNIGHT) ++a.w_knights;
-        if (c == -KNIGHT) ++a.b_knights;
+// Walks one line from x on: sliders of the kind (either colour) are listed after the n entries
+// already there and passed, empty squares passed, anything else ends it. Returns the length.
+inline int walk_line(signed char* out, int n, int x, int d, unsigned char kind) {
+    for (;; x += d) {
+        const int c = sq[x];
+        if (c == EMPTY) continue;
+        if (!(line_kind(c) & kind)) return n;
+        if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
     }
-    for (int l = 0; l < SEE_RAYS; ++l) a.len[l] = a.next[l] = 0;
+}
+
+// The knights of one list a leap away from t. The lists name every knight on the board; an
+// entry the caller's temporary move left behind no longer holds the knight and is passed over.
+inline int knights_leaping_to(const signed char* list, int code, int t) {
+    int n = 0;
+    for (int i = 0; list[i] != 0; ++i) {
+        const int s = list[i];
+        if (tab_dir[t][s] == KNIGHT_LEAP && sq[s] == code) ++n;
+    }
+    return n;
+}
+
+void collect_attackers(int t, Attackers& a) {
+    int wn = 0, bn = 0;
+    if (std::memcmp(knight + 1, nc_knight + 1, STANDARD_KNIGHT_BYTES) == 0) {
+        // The standard leaps are tab_dir's: a few list entries instead of eight squares.
+        wn = knights_leaping_to(piliwn, KNIGHT, t);
+        bn = knights_leaping_to(pilibn, -KNIGHT, t);
+    } else {
+        for (int i = 1; knight[i] != TABLE_END; ++i) {
+            const int c = sq[t + knight[i]];
+            if (c == KNIGHT) ++wn;
+            if (c == -KNIGHT) ++bn;
+        }
+    }
+    a.w_knights = wn;
+    a.b_knights = bn;
+    a.w_knights_used = a.b_knights_used = 0;
+    int lines = 0;
+    for (int l = 0; l < SEE_RAYS; ++l) a.len[l] = a.next[l] = 0;  // a variant may have fewer lines
     // Rank and file lines: rooks and queens of both colours are seen through each other.
     for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) {
         const int d = rook[1 + l];
-        int x = t + d;
-        if (std::abs(sq[x]) == KING) {
-            push_entry(a, l, sq[x]);
-            continue;
+        const int first = sq[t + d];
+        int n;
+        if (line_kind(first) & A_KING) {
+            a.line[l][0] = static_cast<signed char>(first);
+            n = 1;
+        } else {
+            n = walk_line(a.line[l], 0, t + d, d, STRAIGHT_SLIDER);
         }
-        for (;; x += d) {
-            const int c = sq[x];
-            if (c == EMPTY) continue;
-            if (std::abs(c) != ROOK && std::abs(c) != QUEEN) break;
-            push_entry(a, l, c);
-        }
+        a.len[l] = n;
+        if (n != 0) a.lines[lines++] = l;
     }
     // Diagonals: a pawn on the first square counts only when it attacks t.
     for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l) {
         const int d = bishop[1 + l];
-        int x = t + d;
-        const int first = sq[x];
-        if (std::abs(first) == KING) {
-            push_entry(a, 4 + l, first);
-            continue;
+        const int k = 4 + l;
+        const int first = sq[t + d];
+        int n = 0;
+        if (line_kind(first) & A_KING) {
+            a.line[k][0] = static_cast<signed char>(first);
+            n = 1;
+        } else if (first == PAWN || first == -PAWN) {
+            if ((first == PAWN && d < 0) || (first == -PAWN && d > 0)) {
+                a.line[k][0] = static_cast<signed char>(first);
+                n = walk_line(a.line[k], 1, t + 2 * d, d, DIAGONAL_SLIDER);
+            }
+        } else {
+            n = walk_line(a.line[k], 0, t + d, d, DIAGONAL_SLIDER);
         }
-        if (first == PAWN || first == -PAWN) {
-            if ((first == PAWN && d > 0) || (first == -PAWN && d < 0)) continue;
-            push_entry(a, 4 + l, first);
-            x += d;
-        }
-        for (;; x += d) {
-            const int c = sq[x];
-            if (c == EMPTY) continue;
-            if (std::abs(c) != BISHOP && std::abs(c) != QUEEN) break;
-            push_entry(a, 4 + l, c);
-        }
+        a.len[k] = n;
+        if (n != 0) a.lines[lines++] = k;
     }
+    a.n_lines = lines;
 }
 
 bool front_is(const Attackers& a, int l, bool white) {
@@ -122,9 +160,12 @@ int pick_white(const Attackers& a, int& value) {
         pick = KNIGHT_PICK;
         value = men_value[KNIGHT];
     }
-    for (int l = 0; l < SEE_RAYS; ++l) {
-        if (!front_is(a, l, true)) continue;
-        const int v = signed_value(a.line[l][a.next[l]]);
+    for (int k = 0; k < a.n_lines; ++k) {
+        const int l = a.lines[k];
+        if (a.next[l] >= a.len[l]) continue;
+        const int c = a.line[l][a.next[l]];
+        if (c < 0) continue;
+        const int v = men_value[c];
         if (pick == NO_PICK || v < value) {
             pick = l;
             value = v;
@@ -139,9 +180,12 @@ int pick_black(const Attackers& a, int& value) {
         pick = KNIGHT_PICK;
         value = -men_value[KNIGHT];
     }
-    for (int l = 0; l < SEE_RAYS; ++l) {
-        if (!front_is(a, l, false)) continue;
-        const int v = signed_value(a.line[l][a.next[l]]);
+    for (int k = 0; k < a.n_lines; ++k) {
+        const int l = a.lines[k];
+        if (a.next[l] >= a.len[l]) continue;
+        const int c = a.line[l][a.next[l]];
+        if (c > 0) continue;
+        const int v = -men_value[-c];
         if (pick == NO_PICK || v > value) {
             pick = l;
             value = v;

@@ -272,6 +272,7 @@ void generate_moves() {
     const signed char* tmpl = white ? attack_w_nul : attack_b_nul;
     for (int s = FIRST_SQUARE; s < ATTACK_CELLS; ++s) table[s] = tmpl[s];
     move_point = 0;
+    make2_move_status = 0;  // each pass gives its own verdict; a stale one would empty every list
     only_kingmoves_from = 0;
     if (checking_direction2 != 0 && gen_moves_mode == FULL_MODE)
         only_kingmoves_from = white ? sqwk : sqbk;

@@ -12,6 +12,7 @@
 #include "position/variants.h"
 #include "movegen/order.h"
 #include "search/classify.h"
+#include "search/retreat.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/table.h"
@@ -57,6 +58,7 @@ void enter_ply(int game_flag) {
     sel_delay[pp] = sel_delay[pp - 1];
     LMR[pp] = LMR[pp - 1];
     best_move_fr[pp] = best_move_to[pp] = 1;
+    pv_length[pp] = static_cast<signed char>(pp);
     scoretohash = NO_HASH_SCORE;
     materiel_10_0 = (w_materiel[pp - 1] + b_materiel[pp - 1] - two_kings) / (startmateriel / 10);
     if (pp == 1) {

@@ -140,21 +140,48 @@ void compute_budget() {
     check_search = 0;
 }
 
-// Time trouble. Under a game clock one move may take at most an eighth of what is left: the
-// budget alone can ask for more (a quarter of the clock, times 1.7, near the end of an
-// increment game) and is not looked at before iteration 3, while an iteration 2 with its
-// extensions can run for tenths of a second; either loses short games on time. Under a time
-// per move (the interface forfeits a move that takes longer) a move stops at half of it,
-// although its budget is 1.7 times the time per move.
-static bool clock_in_danger() {
+double hard_limit() {
+    // Under a time per move the interface forfeits a late move; the budget (1.7 times the
+    // time per move) is not a limit.
     if (seconds_per_move > 0) {
-        henttid();  // refreshes timeusedthismove
-        return timeusedthismove > seconds_per_move * 100 * PER_MOVE_SHARE;
+        const double limit = seconds_per_move * 100;
+        double margin = limit * PER_MOVE_MARGIN_SHARE;
+        if (margin < PER_MOVE_MARGIN_HUNDREDTHS) margin = PER_MOVE_MARGIN_HUNDREDTHS;
+        return limit - margin > 1 ? limit - margin : 1;
     }
-    if (!(game_in_x_level() || moves_inxmin > 0 || increment_level()) || max_time <= 0)
-        return false;
+    // Under a game clock the budget can ask for more than the clock allows (a quarter of it,
+    // times 1.7, near the end of an increment game).
+    if (!(game_in_x_level() || moves_inxmin > 0 || increment_level()) || max_time <= 0) return 0;
+    return max_time / static_cast<double>(CLOCK_SHARE_LIMIT);
+}
+
+static bool clock_in_danger() {
+    const double limit = hard_limit();
+    if (limit <= 0) return false;
+    henttid();  // refreshes timeusedthismove
+    return timeusedthismove > limit;
+}
+
+int input_asks_stop(int inside_subtree) {
+    if (input_stop_request) return input_stop_request(inside_subtree);
+    return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
+}
+
+bool stop_inside_subtree() {
+    if (iteration < 2) return false;  // iteration 1 ends before a move is known
+    const double limit = hard_limit();
     henttid();
-    return timeusedthismove > max_time / static_cast<double>(CLOCK_SHARE_LIMIT);
+    if (limit > 0 && timeusedthismove > limit) {
+        time_stop = 1;
+        return true;
+    }
+    if (iteration < 3 || !poll_input || timeusedthismove < next_input_look) return false;
+    next_input_look = timeusedthismove + 1;
+    const int asked = input_asks_stop(1);
+    if (asked == INPUT_GO_ON) return false;
+    keyboard_stop = 1;
+    if (asked == INPUT_ABANDON) search_abandoned = 1;
+    return true;
 }
 
 // The next look at ply 1 comes 50 x speedfactor nodes on, which is meant to scale with the

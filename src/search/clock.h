@@ -29,15 +29,40 @@ inline double tv_nodesmsf = 0;
 inline int tpct_it_zero = 0;
 inline double check_time_at_nodes = 10000;
 inline double startmovetime = 0;
-inline constexpr int CLOCK_SHARE_LIMIT = 8;  // in time trouble a move takes at most 1/8 of max_time
-inline constexpr double PER_MOVE_SHARE = 0.5;  // a move under a time per move stops at half of it
+inline constexpr int CLOCK_SHARE_LIMIT = 8;  // under a game clock a move takes at most 1/8 of max_time
+// Under a time per move the move comes this much before the interface's limit (whichever is more).
+inline constexpr double PER_MOVE_MARGIN_HUNDREDTHS = 8;
+inline constexpr double PER_MOVE_MARGIN_SHARE = 0.04;
 inline constexpr int LOOKS_PER_BUDGET = 20;     // ply-1 looks at the clock at least this often
+// Inside a subtree the clock is read every this many nodes (a few hundred microseconds at
+// the measured speed), waiting input at most once a hundredth of a second.
+inline constexpr double CLOCK_LOOK_NODES = 64;
+inline double next_clock_look = 0;  // tv_nodes at which the search next reads the clock
+inline double next_input_look = 0;  // timeusedthismove at which it next looks at the input
+
+// What waiting input asks of a search (answered by the front end's input reader).
+inline constexpr int INPUT_GO_ON = 0;     // nothing, or only lines that wait for the next read
+inline constexpr int INPUT_MOVE_NOW = 1;  // stop and play the best move known
+inline constexpr int INPUT_ABANDON = 2;   // stop; the move is not played (force, new, undo ...)
+// Set by the front end; inside_subtree is 1 when asked from deep in the search. Without it,
+// any waiting input asks for the move now.
+inline int (*input_stop_request)(int inside_subtree) = nullptr;
+inline int search_abandoned = 0;  // the last search was stopped by input that drops its move
 
 double henttid();  // hundredths of a second since start ("hent tid": fetch time)
 int timepctmovesofar();  // time spent on this move, percent of secprmove
 int bioskey();     // bytes waiting on standard input, without reading them
 
 bool game_in_x_level();   // a "whole game in x" level is in force
+// Hundredths of a second after timemovestart at which a search stops at once whatever its
+// budget says; 0 = no such limit (fixed depth, analysis, a game level without a clock).
+double hard_limit();
+// What waiting input asks of the search (INPUT_GO_ON, INPUT_MOVE_NOW or INPUT_ABANDON).
+int input_asks_stop(int inside_subtree);
+// The look inside a subtree, every CLOCK_LOOK_NODES nodes from iteration 2 on: true when the
+// hard limit has passed (time_stop = 1) or, from iteration 3 on, input asks for a stop
+// (keyboard_stop = 1, and search_abandoned = 1 when the move is not to be played).
+bool stop_inside_subtree();
 bool increment_level();   // a base-plus-increment level is in force
 
 // Turns the level and max_time into secprmove (and spm1..spm4, time_left, moves_left, zq1..zq5).
@@ -48,12 +73,11 @@ void compute_budget();
 // (which it moves on); it then sets best_score[0] = most_recent_best_score and retreats.
 // This and clock_says_stop bring check_time_at_nodes within a twentieth of the budget.
 bool abandon_root_move();
-// At the root, before each root move and after the driver's input test (from iteration 3 any
-// waiting input stops the search, bioskey() > 0, and stays unread for the command loop):
-// the clock stops the search (time_stop = 1). Both this
-// and abandon_root_move also stop (from iteration 2, the root test already after the first root
-// move of iteration 1) once a move has used an eighth of the remaining game clock (max_time),
-// or half of a time per move, so that no game is lost on time.
+// At the root, before each root move and after the driver's input test (from iteration 3
+// waiting input that asks for it stops the search): the clock stops the search
+// (time_stop = 1). Both this and abandon_root_move also stop (from iteration 2, the root test
+// already after the first root move of iteration 1) once the hard limit has passed, so that
+// no game is lost on time.
 // A stop sets best_score[0] = most_recent_best_score and move_pointer[0] = mobilitet[0].
 bool clock_says_stop();
 

@@ -44,8 +44,8 @@ void gen_moves_ply_zero() {
         ++kept;
     }
     move_fr[0][kept] = END_OF_LIST;
-    mobilitet[0] = static_cast<signed char>(kept);
-    realmoves[0] = static_cast<signed char>(kept);
+    mobilitet[0] = kept;
+    realmoves[0] = kept;
     king_in_check[0] = wh_bl == WHITE ? attack_b_min[sqwk] != NO_BLACK_ATTACK
                                       : attack_w_min[sqbk] != NO_WHITE_ATTACK;
     sel_delay[0] = 0;
@@ -173,9 +173,28 @@ static int leaf_value() {
     return vurdering2();
 }
 
+// A stop from deep in the search: back to the root without backing up a score or storing a
+// node, so that the root keeps the best move known (the last iteration's, or a better one
+// found in this iteration).
+static void retreat_to_root() {
+    const int saved_swhash = swhash;
+    swhash = 0;
+    while (ply > 0) undo_move();
+    swhash = saved_swhash;
+    stop_at_root();
+}
+
 // One iteration's walk; returns when the root list is exhausted.
 static void walk_iteration(int n) {
     for (;;) {
+        // A counter compare per step; the clock is read only every CLOCK_LOOK_NODES nodes.
+        if (tv_nodes >= next_clock_look && ply > 0) {
+            next_clock_look = tv_nodes + CLOCK_LOOK_NODES;
+            if (stop_inside_subtree()) {
+                retreat_to_root();
+                return;
+            }
+        }
         // 3.1 Abandon a root move on time.
         if (ply == 1 && secprmove > 0 && abs_i(most_recent_best_score) != MATE &&
             tv_nodes > check_time_at_nodes) {
@@ -195,11 +214,14 @@ static void walk_iteration(int n) {
                 mainline();
                 mainline_out_ply_zero = 0;
             }
-            if (n >= 3 && poll_input && bioskey() > 0) {
+            int asked = INPUT_GO_ON;
+            if (n >= 3 && poll_input) asked = input_asks_stop(0);
+            if (asked != INPUT_GO_ON) {
                 keyboard_stop = 1;
+                if (asked == INPUT_ABANDON) search_abandoned = 1;
                 stop_at_root();
                 exhausted = true;
-            } else if (clock_says_stop()) {
+            } else if (clock_says_stop() || (node_cap > 0 && tv_nodes > node_cap)) {
                 time_stop = 1;
                 stop_at_root();
                 exhausted = true;
@@ -326,6 +348,10 @@ void computer_and_display() {
     if (mateinx < 1) compute_budget();
     keyboard_stop = 0;
     time_stop = 0;
+    search_abandoned = 0;
+    pv_length[0] = 0;
+    next_clock_look = CLOCK_LOOK_NODES;
+    next_input_look = 0;
     if (status == 4)
         printf("\nEverplay score - white: %5.2f  black: %5.2f  (white %3.2f%%)", w_ever, b_ever,
                100 * w_ever / (w_ever + b_ever + 0.0001));
@@ -404,18 +430,14 @@ void computer_and_display() {
         gem_last_ply[0] = last_ply;
         if (mobilitet[0] > 2) {
             for (int i = 0; i < mobilitet[0]; ++i) {
-                move_pointer[0] = static_cast<signed char>(i);
+                move_pointer[0] = i;
                 get_next_good_move();
             }
             move_pointer[0] = 0;
         }
         announce_depth(n);
         if (dummy_search != 1 && show_pv != 0 && pv_on == 1 && intern == wh_bl) {
-            henttid();
-            if (xboard)  // the interface reads time and nodes as whole numbers
-                printf("\n%d %d %.0f %.0f ", n, 0, timeusedthismove, tv_nodes);
-            else
-                printf("\n%d %d %f %f ", n, 0, timeusedthismove, tv_nodes);
+            print_iteration_start(n);
             pv_on = 0;
         }
         walk_iteration(n);
@@ -424,7 +446,8 @@ void computer_and_display() {
             solution_to != 0 && best_move_fr[0] == solution_fr && best_move_to[0] == solution_to)
             q_test = 1;
     }
-    if (report && move_fr[0][0] != END_OF_LIST) make_display();
+    // A search stopped by "force", "new" and the like has no move to show.
+    if (report && move_fr[0][0] != END_OF_LIST && !search_abandoned) make_display();
     if (gameinxmin > 0 || moves_inxmin > 0 || Fischerstartmin > 0) secprmove = 0;
     swhash = saved_swhash;
     tv_allnodes += tv_nodes;

@@ -225,6 +225,20 @@ void undo_move() {
     }
 }
 
+// The node at ply c - 1 takes its new best move and, behind it, the line of the node at c.
+static void take_line_from_child(int c) {
+    const int k = c - 1;
+    pv_fr[k][k] = best_move_fr[k];
+    pv_to[k][k] = best_move_to[k];
+    int end = pv_length[c];
+    if (end < c) end = c;
+    for (int j = c; j < end; ++j) {
+        pv_fr[k][j] = pv_fr[c][j];
+        pv_to[k][j] = pv_to[c][j];
+    }
+    pv_length[k] = static_cast<signed char>(end);
+}
+
 void new_best_move_only_mms() {
     const int c = ply;
     if (c == 2) move_value[0][move_pointer[0]] = mms[2];
@@ -232,6 +246,7 @@ void new_best_move_only_mms() {
     if (c > 1) {
         best_move_fr[c - 1] = move_fr[c - 1][move_pointer[c - 1]];
         best_move_to[c - 1] = move_to[c - 1][move_pointer[c - 1]];
+        take_line_from_child(c);
     }
 }
 
@@ -244,6 +259,7 @@ void new_best_move() {
     sel_search_score[c - 1] = sel_search_score[c];
     best_move_fr[c - 1] = move_fr[c - 1][move_pointer[c - 1]];
     best_move_to[c - 1] = move_to[c - 1][move_pointer[c - 1]];
+    take_line_from_child(c);
     if (discztrace >= c && fp) fprintf(fp, " NBM(%d)", c);
     if (c == 2) move_value[0][move_pointer[0]] = mms[2];
     if (c != 1) return;
@@ -296,11 +312,12 @@ void new_best_move() {
 
 void print_progress_line() {
     const int s = root_view(best_score[0]);
+    mainline_out_ply_zero = 1;
+    if (print_thinking_line(iteration, s)) return;  // the protocol's form, nothing after the line
     if (info_out == 0)
         printf("\n%d %d %d %d ", iteration, s, static_cast<int>(timeusedthismove),
                static_cast<int>(tv_nodes));
     print_best_move_ply_zero(0);
-    mainline_out_ply_zero = 1;
     printf(" %d", s);
     printf(" %d/%d", searched_to_move, mobilitet[0]);
     if (extended_search_this_iteration > 0)
@@ -407,9 +424,9 @@ void evt_cut_off() {
 }
 
 void mainline() {
-    printf(" mainline=");
+    print_console_tag(" mainline=");
     if (discztrace > 0 && fp) fprintf(fp, " mainline");
-    const signed char remembered = move_pointer[0];
+    const int remembered = move_pointer[0];
     move_pointer[0] = 0;
     if (best_move_fr[0] == END_OF_LIST) {
         happens[4] = '4';

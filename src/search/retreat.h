@@ -8,6 +8,11 @@ inline signed char simple_kill1_fr[KILLER_PLIES], simple_kill1_to[KILLER_PLIES];
 inline signed char simple_kill2_fr[KILLER_PLIES], simple_kill2_to[KILLER_PLIES];
 inline int tv_s_kill1[KILLER_PLIES], tv_s_kill2[KILLER_PLIES];
 
+// The best line of the node at ply k: moves k .. pv_length[k] - 1 of pv_fr[k]/pv_to[k]
+// (each one made and found legal by the search). A node entered has none (pv_length = ply).
+inline signed char pv_fr[PLY_SLOTS][PLY_SLOTS], pv_to[PLY_SLOTS][PLY_SLOTS];
+inline signed char pv_length[PLY_SLOTS];
+
 void minimax();
 void evt_cut_off();
 void cut_off();

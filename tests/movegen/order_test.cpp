@@ -363,7 +363,7 @@ void PrintTo(const XrayCase& c, std::ostream* os) { *os << c.name; }
 const XrayCase XRAY_CASES[] = {
     {"white_rook_behind", "4k3/8/8/8/8/8/8/R3K3/w", "a3", "a5", ROOK, 0},
     {"white_rook_then_black_rook", "4k3/8/8/8/R7/8/8/r3K3/w", "a5", "a7", -1, 0},
-    {"black_rook_then_white_rook", "R3k3/8/8/8/r7/8/8/4K3/w", "a3", "a1", 0, 1},
+    {"black_rook_then_white_rook", "R7/4k3/8/8/r7/8/8/4K3/w", "a3", "a1", 0, 1},
     {"black_rook_alone", "r3k3/8/8/8/8/8/8/4K3/w", "a3", "a1", 0, -ROOK},
     {"white_queen_on_a_diagonal", "4k3/8/8/8/8/8/8/Q3K3/w", "c3", "e5", QUEEN, 0},
     {"white_bishop_on_a_file", "4k3/8/8/8/8/8/8/B3K3/w", "a3", "a5", 0, 0},
@@ -443,6 +443,7 @@ struct PawnCase {
     const char* from;
     const char* to;
     int expected;
+    bool check_given = false;  // the side not to move is in check already
 };
 void PrintTo(const PawnCase& c, std::ostream* os) { *os << c.name; }
 // Pawn advances far up the board; Black's constant is 75 where White's is 70, on purpose.
@@ -459,12 +460,13 @@ const PawnCase PAWN_CASES[] = {
     // cxd5 takes the pawn that forked the e4 knight: centre 4, capture 100 + 2, 300 + 290 / 2
     {"pawn_takes_the_forking_pawn", "4k3/8/8/3p4/2P1N3/8/8/4K3/w", "c4", "d5", 4 + 102 + 445},
     // Qd7 next to the king, guarded by the d1 rook: centre 4, check 250, + 200, king attack - 13
-    {"queen_guarded_next_to_the_king", "4k3/8/8/8/Q7/8/8/3RK3/w", "a4", "d7", 4 + 250 + 200 - 13},
+    {"queen_guarded_next_to_the_king", "4k3/8/8/8/Q7/8/8/3RK3/w", "a4", "d7", 4 + 250 + 200 - 13,
+     true},
 };
 class PawnAdvance : public ::testing::TestWithParam<PawnCase> {};
 
 TEST_P(PawnAdvance, ScoresTheAdvance) {
-    prepare_position(GetParam().position);
+    prepare_position(GetParam().position, GetParam().check_given);
     set_moves({{GetParam().from, GetParam().to}});
     make_move_array_extra();
     EXPECT_EQ(value_of(GetParam().from, GetParam().to), GetParam().expected);

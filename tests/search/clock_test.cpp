@@ -248,8 +248,8 @@ TEST_P(Abandon, PlyOneRule) {
     secprmove = 0;
 }
 
-// "st 2": the budget is 3.4 s, but a move stops at 1 s; the interface would forfeit it at 2 s.
-TEST(TimePerMove, StopsAtHalfOfIt) {
+// "st 2": the budget is 3.4 s, but a move stops at 1.92 s; the interface would forfeit it at 2 s.
+TEST(TimePerMove, StopsJustBeforeIt) {
     vintrel_test::engine_setup();
     ASSERT_TRUE(vintrel_test::setup(START));
     seconds_per_move = 2;
@@ -265,9 +265,9 @@ TEST(TimePerMove, StopsAtHalfOfIt) {
     extended_search_this_iteration = 0;
     most_recent_best_score = 0;
     easymove_factor = 0.5;
-    timemovestart = henttid() - 80;
-    EXPECT_FALSE(clock_says_stop());
     timemovestart = henttid() - 120;
+    EXPECT_FALSE(clock_says_stop()) << "most of the time per move is used";
+    timemovestart = henttid() - 194;
     EXPECT_TRUE(clock_says_stop());
     seconds_per_move = 0;
     secprmove = 0;

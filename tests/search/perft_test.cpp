@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Reference, Perft960, ::testing::ValuesIn(load(false, "p
 INSTANTIATE_TEST_SUITE_P(Reference, PerftSlow, ::testing::ValuesIn(load(true)));
 
 TEST(PerftData, HasTheWellKnownLines) {
-    EXPECT_EQ(load(false).size() + load(true).size(), 206u);
+    EXPECT_EQ(load(false).size() + load(true).size(), 209u);
     EXPECT_EQ(load(false, "perft960.txt").size(), 30u);  // every line under a million nodes
 }
 

@@ -1,0 +1,423 @@
+// The engine under the protocol as a client drives it: lines sent with pauses between them,
+// replies read with the time they came. Clock limits, thinking lines, resignation, take-back,
+// analysis and which input stops a search.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// One engine process with pipes on both ends, run in a temporary directory of its own.
+class Session {
+public:
+    Session() {
+        char tmpl[] = "/tmp/vintrel-session-XXXXXX";
+        const char* dir = mkdtemp(tmpl);
+        int to_engine[2], from_engine[2];
+        if (!dir || pipe(to_engine) != 0 || pipe(from_engine) != 0) abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir) != 0) _exit(127);
+            dup2(to_engine[0], 0);
+            dup2(from_engine[1], 1);
+            dup2(from_engine[1], 2);
+            close(to_engine[1]);
+            close(from_engine[0]);
+            execl(VINTREL_BINARY, VINTREL_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(to_engine[0]);
+        close(from_engine[1]);
+        in_ = to_engine[1];
+        out_ = from_engine[0];
+        signal(SIGPIPE, SIG_IGN);
+        send("xboard\nprotover 2\n");
+        EXPECT_TRUE(wait_for("feature done=1", 10).found);
+    }
+    ~Session() {
+        send("quit\n");
+        close(in_);
+        for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(out_);
+    }
+
+    // Sends text and notes when: the time of a reply is counted from the last send.
+    void send(const std::string& text) {
+        sent_at_ = Clock::now();
+        const ssize_t n = write(in_, text.data(), text.size());
+        (void)n;
+    }
+
+    struct Reply {
+        bool found = false;
+        std::string line;
+        double seconds = 0;          // from the last send
+        std::vector<std::string> before;  // the lines read before it
+    };
+
+    // Reads lines until one matches pattern (as a whole line) or timeout seconds pass.
+    Reply wait_for(const std::string& pattern, double timeout) {
+        const std::regex re(pattern);
+        Reply r;
+        const Clock::time_point start = Clock::now();
+        for (;;) {
+            std::string line;
+            while (next_line(line)) {
+                if (std::regex_match(line, re)) {
+                    r.found = true;
+                    r.line = line;
+                    r.seconds = seconds_since(sent_at_);
+                    return r;
+                }
+                r.before.push_back(line);
+            }
+            const double left = timeout - seconds_since(start);
+            if (left <= 0) return r;
+            pollfd pfd{out_, POLLIN, 0};
+            if (poll(&pfd, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(out_, buffer, sizeof buffer);
+            if (got <= 0) return r;
+            pending_.append(buffer, static_cast<size_t>(got));
+        }
+    }
+
+private:
+    bool next_line(std::string& line) {
+        const size_t end = pending_.find('\n');
+        if (end == std::string::npos) return false;
+        line = pending_.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        pending_.erase(0, end + 1);
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string pending_;
+    Clock::time_point sent_at_ = Clock::now();
+};
+
+void pause_for(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+const std::string MOVE_LINE = "move [a-h][1-8][a-h][1-8][qrbn]? ?";
+// A thinking line: four numbers, then moves in coordinate notation and nothing else.
+const std::string THINKING = "-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ ([a-h][1-8][a-h][1-8][qrbn]?)( [a-h][1-8][a-h][1-8][qrbn]?)*";
+
+std::vector<std::string> thinking_lines(const std::vector<std::string>& lines) {
+    const std::regex re(THINKING);
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (std::regex_match(line, re)) found.push_back(line);
+    return found;
+}
+
+// The moves of a thinking line, after its four numbers.
+std::string moves_of(const std::string& thinking) {
+    std::istringstream in(thinking);
+    std::string word, moves;
+    for (int i = 0; i < 4; ++i) in >> word;
+    while (in >> word) moves += word + "\n";
+    return moves;
+}
+
+// The legality check: the engine's own move list accepts every move in force mode.
+void expect_legal_line(const std::string& setup, const std::string& moves) {
+    const vintrel_test::RunResult r =
+        vintrel_test::run_engine("xboard\nprotover 2\n" + setup + "force\n" + moves + "ping 1\n");
+    EXPECT_EQ(std::string::npos, r.out.find("Illegal move")) << setup << moves;
+    EXPECT_NE(std::string::npos, r.out.find("pong 1"));
+}
+
+int depth_of(const std::string& thinking) { return atoi(thinking.c_str()); }
+
+const char* const TACTICAL = "setboard 2k5/pppr4/4R3/4Q3/2pp2q1/8/PPP2PPP/6K1 w - - 0 1\n";
+const char* const MIDDLEGAME =
+    "setboard r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9\n";
+
+// "st 1" on a position whose search once ran for eight seconds: the move comes in time, and
+// most of the second is used.
+TEST(SessionClock, TimePerMoveKept) {
+    Session s;
+    s.send(std::string(TACTICAL) + "st 1\n");
+    pause_for(0.2);
+    s.send("go\n");
+    const Session::Reply move = s.wait_for(MOVE_LINE, 10);
+    ASSERT_TRUE(move.found);
+    EXPECT_LT(move.seconds, 1.0);
+    EXPECT_GT(move.seconds, 0.5) << "a fixed time per move is not cut to half";
+}
+
+// 2 s + 0.1 s on the clock: a move takes at most an eighth of what is left.
+TEST(SessionClock, GameClockShareKept) {
+    Session s;
+    s.send(std::string(MIDDLEGAME) + "level 0 0:02 0.1\ntime 200\notim 200\n");
+    pause_for(0.2);
+    s.send("go\n");
+    const Session::Reply move = s.wait_for(MOVE_LINE, 10);
+    ASSERT_TRUE(move.found);
+    EXPECT_LT(move.seconds, 0.25 + 0.05);
+}
+
+// Under the protocol each thinking line is the four numbers and legal moves, ended at once.
+TEST(SessionThinking, LinesHoldLegalMovesOnly) {
+    Session s;
+    s.send(std::string("post\n") + MIDDLEGAME + "st 1\n");
+    pause_for(0.2);
+    s.send("go\n");
+    const Session::Reply move = s.wait_for(MOVE_LINE, 10);
+    ASSERT_TRUE(move.found);
+    s.send("ping 1\n");
+    const Session::Reply pong = s.wait_for("pong 1", 10);
+    std::vector<std::string> all = move.before;
+    all.insert(all.end(), pong.before.begin(), pong.before.end());
+    const std::vector<std::string> lines = thinking_lines(all);
+    ASSERT_GE(lines.size(), 3u);
+    for (const std::string& line : all) {
+        // A line that starts with a number is a thinking line, in full.
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+            EXPECT_TRUE(std::regex_match(line, std::regex(THINKING))) << line;
+        }
+    }
+    for (const std::string& line : lines) expect_legal_line(MIDDLEGAME, moves_of(line));
+    EXPECT_GE(depth_of(lines.back()), 4) << lines.back();
+}
+
+// The line is shown as it comes, not when the next output starts.
+TEST(SessionThinking, LineEndsAtOnce) {
+    Session s;
+    s.send(std::string("post\n") + MIDDLEGAME + "sd 30\n");
+    pause_for(0.2);
+    s.send("go\n");
+    const Session::Reply first = s.wait_for(THINKING, 10);
+    EXPECT_TRUE(first.found);
+    s.send("?\n");
+    EXPECT_TRUE(s.wait_for(MOVE_LINE, 10).found);
+}
+
+struct ResignCase {
+    const char* name;
+    bool protocol;
+    const char* last_line;  // the line after "Vintrel resigns"
+};
+void PrintTo(const ResignCase& c, std::ostream* os) { *os << c.name; }
+
+const ResignCase RESIGN_CASES[] = {
+    {"protocol", true, "resign"},
+    {"console", false, "computer resigns"},
+};
+
+class Resignation : public ::testing::TestWithParam<ResignCase> {};
+
+// A lone black king against queen and rook: the third lost move in a row resigns. White
+// shuffles its rook, which the king cannot reach.
+TEST_P(Resignation, ThirdLostMove) {
+    const ResignCase& c = GetParam();
+    const std::string input = std::string(c.protocol ? "xboard\nprotover 2\n" : "") +
+                              "setboard k7/8/8/8/3R4/8/7Q/7K b - - 0 1\nsd 3\ngo\n"
+                              "d4e4\ne4f4\nping 1\n";
+    const vintrel_test::RunResult r = vintrel_test::run_engine(input);
+    const std::string resigns = std::string("\nVintrel resigns\n") + c.last_line + "\n";
+    EXPECT_NE(std::string::npos, r.out.find(resigns)) << r.out;
+    if (c.protocol) {
+        EXPECT_EQ(std::string::npos, r.out.find("computer resigns"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, Resignation, ::testing::ValuesIn(RESIGN_CASES),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// "undo" and "remove" restore the position, the side to move and the game record.
+TEST(SessionTakeBack, UndoThenTheOldMoveAgain) {
+    const vintrel_test::RunResult r = vintrel_test::run_engine(
+        "xboard\nprotover 2\nnew\nforce\ne2e4\ne7e5\nundo\ne7e5\ng1f3\nb8c6\nremove\ng1f3\n"
+        "b8c6\nping 1\n");
+    EXPECT_EQ(std::string::npos, r.out.find("Illegal move")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("pong 1"));
+    const std::string record = vintrel_test::read_file(r.dir + "/games.txt");
+    EXPECT_NE(std::string::npos, record.find(" e2e4  e7e5  g1f3  b8c6 \n")) << record;
+}
+
+TEST(SessionTakeBack, NoMoreThanWasPlayed) {
+    const vintrel_test::RunResult r = vintrel_test::run_engine(
+        "xboard\nprotover 2\nnew\nforce\ne2e4\nundo\nundo\nremove\ne2e4\ne7e5\nping 1\n");
+    EXPECT_EQ(std::string::npos, r.out.find("Illegal move")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("Error")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("pong 1"));
+}
+
+TEST(SessionTakeBack, RepetitionHistoryFollows) {
+    // The knights out and back twice bring the start position a third time: a draw, though a
+    // move was taken back and played again on the way (a history that kept the move taken
+    // back would hold the start position twice in a row and miss the third time).
+    const vintrel_test::RunResult r = vintrel_test::run_engine(
+        "xboard\nprotover 2\nnew\nforce\ng1f3\ng8f6\nf3g1\nf6g8\nundo\nf6g8\n"
+        "g1f3\ng8f6\nf3g1\nf6g8\nping 1\n");
+    EXPECT_NE(std::string::npos, r.out.find("draw by 3 x repeat")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("Illegal move")) << r.out;
+}
+
+TEST(SessionTakeBack, EngineMoveTakenBack) {
+    Session s;
+    s.send("new\nsd 3\ne2e4\n");
+    ASSERT_TRUE(s.wait_for(MOVE_LINE, 20).found);
+    s.send("remove\nd2d4\n");
+    const Session::Reply reply = s.wait_for(MOVE_LINE + "|Illegal move.*", 20);
+    ASSERT_TRUE(reply.found);
+    EXPECT_TRUE(std::regex_match(reply.line, std::regex(MOVE_LINE))) << reply.line;
+}
+
+const std::string THREE_MOVES = "e2e4\ne7e5\ng1f3\n";
+
+// "analyze" takes the position on the board, and a move sent meanwhile moves it on.
+TEST(SessionAnalysis, FollowsTheGame) {
+    Session s;
+    s.send("new\nforce\n" + THREE_MOVES + "post\nanalyze\n");
+    const Session::Reply first = s.wait_for(THINKING, 10);
+    ASSERT_TRUE(first.found);
+    pause_for(0.5);
+    s.send("b8c6\n");
+    pause_for(0.5);
+    s.send(".\n");
+    const Session::Reply stat = s.wait_for("stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9]+ [a-h1-8qrbn]*", 10);
+    EXPECT_TRUE(stat.found);
+    s.send("exit\nping 1\n");
+    const Session::Reply pong = s.wait_for("pong 1", 10);
+    ASSERT_TRUE(pong.found);
+
+    std::vector<std::string> all = first.before;
+    all.push_back(first.line);
+    all.insert(all.end(), stat.before.begin(), stat.before.end());
+    all.insert(all.end(), pong.before.begin(), pong.before.end());
+    // Black's lines come first, then White's after b8c6; each is legal from its position.
+    bool after_move = false;
+    int black_lines = 0, white_lines = 0;
+    for (const std::string& line : thinking_lines(all)) {
+        const std::string moves = moves_of(line);
+        const bool black = moves[1] == '7' || moves[1] == '8' || moves[1] == '6' ||
+                           moves[1] == '5';
+        if (!black) after_move = true;
+        (after_move ? white_lines : black_lines) += 1;
+        expect_legal_line("new\n", THREE_MOVES + (after_move ? "b8c6\n" : "") + moves);
+    }
+    EXPECT_GE(black_lines, 1);
+    EXPECT_GE(white_lines, 1);
+    for (const std::string& line : all) EXPECT_EQ(std::string::npos, line.find("Error")) << line;
+
+    // "exit" leaves the board as analysis had it: White's move now, in force mode.
+    s.send("f1b5\nping 2\n");
+    const Session::Reply pong2 = s.wait_for("pong 2", 10);
+    ASSERT_TRUE(pong2.found);
+    for (const std::string& line : pong2.before)
+        EXPECT_EQ(std::string::npos, line.find("Illegal move")) << line;
+}
+
+// "undo" during analysis goes back, and the analysis goes on from there.
+TEST(SessionAnalysis, UndoDuringAnalysis) {
+    Session s;
+    s.send("new\nforce\n" + THREE_MOVES + "post\nanalyze\n");
+    ASSERT_TRUE(s.wait_for(THINKING, 10).found);
+    pause_for(0.3);
+    s.send("undo\n");
+    pause_for(0.5);
+    s.send("exit\nping 1\n");
+    const Session::Reply pong = s.wait_for("pong 1", 10);
+    ASSERT_TRUE(pong.found);
+    std::vector<std::string> lines = thinking_lines(pong.before);
+    ASSERT_FALSE(lines.empty());
+    // The last lines are White's, from the position after e2e4 e7e5.
+    expect_legal_line("new\n", std::string("e2e4\ne7e5\n") + moves_of(lines.back()));
+}
+
+// The summary line after the move of an "sd 6" search; with input sent while it thinks.
+std::string summary_after_move(const std::string& during_search) {
+    Session s;
+    s.send(std::string("post\n") + MIDDLEGAME + "sd 6\n");
+    pause_for(0.2);
+    s.send("go\n");
+    EXPECT_TRUE(s.wait_for(THINKING, 10).found);
+    if (!during_search.empty()) s.send(during_search);
+    const Session::Reply move = s.wait_for(MOVE_LINE + "|pong 3", 60);
+    EXPECT_TRUE(move.found);
+    EXPECT_TRUE(std::regex_match(move.line, std::regex(MOVE_LINE))) << "pong comes after the move";
+    const Session::Reply summary = s.wait_for(THINKING, 10);
+    EXPECT_TRUE(summary.found);
+    if (!during_search.empty()) {
+        EXPECT_TRUE(s.wait_for("pong 3", 10).found);
+    }
+    return summary.line;
+}
+
+// A draw offer, a ping and the clocks wait for the move: the search is the same, node for
+// node, as one left alone.
+TEST(SessionInput, DrawDoesNotCutTheSearchShort) {
+    const std::string alone = summary_after_move("");
+    const std::string offered = summary_after_move("draw\nping 3\ntime 1000\notim 1000\n");
+    std::istringstream a(alone), o(offered);
+    std::string ad, as, at, an, od, os, ot, on;
+    a >> ad >> as >> at >> an;
+    o >> od >> os >> ot >> on;
+    EXPECT_EQ(ad, od);
+    EXPECT_EQ(an, on) << alone << "\n" << offered;
+}
+
+TEST(SessionInput, QuestionMarkMovesNow) {
+    Session s;
+    s.send(std::string("post\n") + MIDDLEGAME + "sd 40\n");
+    pause_for(0.2);
+    s.send("go\n");
+    ASSERT_TRUE(s.wait_for(THINKING, 10).found);
+    pause_for(0.5);
+    s.send("?\n");
+    const Session::Reply move = s.wait_for(MOVE_LINE, 5);
+    ASSERT_TRUE(move.found);
+    EXPECT_LT(move.seconds, 1.0);
+}
+
+TEST(SessionInput, ForceDropsTheMove) {
+    Session s;
+    s.send(std::string(MIDDLEGAME) + "sd 40\n");
+    pause_for(0.2);
+    s.send("go\n");
+    pause_for(0.5);
+    s.send("force\nping 4\n");
+    const Session::Reply pong = s.wait_for("pong 4", 5);
+    ASSERT_TRUE(pong.found);
+    for (const std::string& line : pong.before)
+        EXPECT_FALSE(std::regex_match(line, std::regex(MOVE_LINE))) << line;
+    // The board is as it was: White's move.
+    s.send("a2a3\nping 5\n");
+    const Session::Reply pong5 = s.wait_for("pong 5", 5);
+    ASSERT_TRUE(pong5.found);
+    for (const std::string& line : pong5.before)
+        EXPECT_EQ(std::string::npos, line.find("Illegal move")) << line;
+}
+
+}  // namespace
