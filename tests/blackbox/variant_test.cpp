@@ -175,10 +175,10 @@ TEST(InterfaceVariant, FischerandomCastlingInBothDirections) {
 TEST(InterfaceVariant, FischerandomKingStepsStayMoves) {
     const auto r = vintrel_test::run_engine(
         "xboard\nprotover 2\nnew\nvariant fischerandom\n"
-        "setboard 5kr1/5pp1/8/8/8/8/5PP1/5KR1 w Gg - 0 1\nforce\nO-O\nO-O\n"
+        "setboard 5k1r/5ppp/8/8/8/8/5PPP/5K1R w Hh - 0 1\nforce\nO-O\nO-O\n"
         "g2g3\ng7g6\ng1g2\ng8g7\ng2g1\ng7g8\nperft 1\nquit\n");
     EXPECT_FALSE(contains(r.out, "Illegal move")) << r.out;
-    EXPECT_TRUE(contains(r.out, "perft 1: ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "perft 1: 12")) << r.out;  // g7g8 played, not read as castling
 }
 
 // perft counts in the variant the interface chose.

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "eval/eval.h"
 #include "frontend/config.h"
+#include "position/setup.h"
 #include "position/variants.h"
 #include "search/search.h"
 #include "support/fixture.h"
@@ -176,6 +178,19 @@ TEST(Config, RestoredDefaultsAreTheBuiltInOnes) {
     EXPECT_EQ(gridchess_variant, 0);
     EXPECT_EQ(variant, 0);
     EXPECT_EQ(swhash, 1);
+}
+
+TEST(Config, StrlcpyCopiesAtMost255AndTerminates) {
+    char to[400];
+    std::memset(to, 'x', sizeof to);
+    const std::string long_text(300, 'a');
+    EXPECT_EQ(strlcpy(to, long_text.c_str()), 255u);
+    EXPECT_EQ(std::strlen(to), 255u);
+    EXPECT_EQ(strlcpy(to, ""), 0u);
+    EXPECT_EQ(to[0], '\0');
+    char overlap[300] = "abcdef";
+    EXPECT_EQ(strlcpy(overlap, overlap + 2), 4u);  // front to back: a defined copy
+    EXPECT_STREQ(overlap, "cdef");
 }
 
 TEST(Config, InterfaceVariantNames) {

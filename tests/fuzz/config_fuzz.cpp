@@ -1,20 +1,24 @@
-// The configuration reader on a file of arbitrary bytes, read from a fresh state each time.
+// The configuration file: arbitrary bytes as vintrel.ini, read by the start-up reader from the
+// state start-up leaves (a fresh copy for every input). Nothing may overrun, crash or hang.
 #include <cstdint>
 #include <cstdio>
 
 #include "frontend/config.h"
+#include "fuzz_engine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!freopen("/dev/null", "w", stdout)) return 0;  // the reports are not what is tested
+    vintrel_fuzz::start();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    vintrel::restore_ini_defaults();
-    if (size == 0) return 0;  // fmemopen refuses an empty buffer
-    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (!file) return 0;
-    vintrel::read_ini_stream(file);
-    fclose(file);
+    vintrel_fuzz::run_isolated("", [&] {
+        FILE* file = fopen(vintrel::INI_FILE_NAME, "wb");
+        if (!file) return;
+        fwrite(data, 1, size, file);
+        fclose(file);
+        vintrel::ReadINIFile();
+        remove(vintrel::INI_FILE_NAME);
+    });
     return 0;
 }
