@@ -12,20 +12,15 @@
 
 #include "eval/eval.h"
 #include "frontend/output.h"
-#include "frontend/san.h"
 #include "frontend/startup.h"
 #include "frontend/testrunner.h"
+#include "pgn/pgn.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/search.h"
 #include "search/table.h"
-
-#if __has_include("pgn/pgn.h")
-#include "pgn/pgn.h"
-#define VINTREL_HAS_PGN 1
-#endif
 
 namespace vintrel {
 
@@ -244,12 +239,6 @@ void level_menu() {
 void compute_single_move() {
     strlcpy(xxx, gem_xxx);
     make_array_ply_zero();
-    collect_legal_moves();
-    if (king_en_prise) {
-        // The search would take the king and run off its tables.
-        puts("\nIllegal position: the side not to move is in check");
-        return;
-    }
     const int s_mate_search = mate_search, s_check_search = check_search, s_iterativ = iterativ,
               s_Fischerstartmin = Fischerstartmin, s_info_out = info_out,
               s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec, s_mateinx = mateinx,
@@ -357,14 +346,6 @@ void print_main_menu() {
     printf("\n\n? ");
 }
 
-void pgn_analyser() {
-#ifdef VINTREL_HAS_PGN
-    pgnxxx(0);
-#else
-    puts("\nThe PGN analyser is not part of this build.");  // call site: pgnxxx(0)
-#endif
-}
-
 }  // namespace
 
 void skipgarbage() {
@@ -439,7 +420,7 @@ void helpmenu() {
                 ask("simple killers (0=no, 1,2(mate) (3='advanced'...) )\n? ", &s_kill);
                 ask("always cut off (0=no,1=yes,2=auto)\n? ", &always_cut);
                 break;
-            case '8': pgn_analyser(); break;
+            case '8': pgnxxx(0); break;
             case 'A':
                 ask("information on screen (1=yes, 2=delvurderinger, 0=no)\n? ", &info_out);
                 ask("full evaluation (1=yes, 0=no=only materiel)\n? ", &full_evalu);

@@ -153,8 +153,6 @@ const MenuCase MENU_CASES[] = {
       "number of halfmoves ? ", "Moves without capture/pawnmove: 7", "draw value ? ",
       "Give draw a score of: -5", "English letters   P  NBRQK", MAIN_MENU + 1},
      {}},
-    {"analyser_not_built_returns", "8\n!\nquit\n",
-     {"\nThe PGN analyser is not part of this build.\n", "\n 0  Level:"}, {}},
     {"back_to_the_command_loop", "!\ne2e4\nquit\n", {"> ", "move "}, {}},
 };
 
