@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Fischerandom, PositionStringKeepsTheOutermostRooks) {
     Playing fr(V_FISCHERANDOM);
-    ASSERT_TRUE(vintrel_test::setup("rkr5/8/8/8/8/8/8/1R1K2RR w"));
+    ASSERT_TRUE(vintrel_test::setup("rkr5/1p6/8/8/8/8/8/1R1K2RR w"));
     EXPECT_EQ(castle_rook_square[CASTLE_W_SHORT], 28);  // h1, not g1
     EXPECT_EQ(castle_rook_square[CASTLE_W_LONG], 22);
     EXPECT_EQ(castle_rook_square[CASTLE_B_SHORT], 93);
