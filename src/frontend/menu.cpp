@@ -12,7 +12,6 @@
 
 #include "eval/eval.h"
 #include "frontend/output.h"
-#include "frontend/san.h"
 #include "frontend/startup.h"
 #include "frontend/testrunner.h"
 #include "pgn/pgn.h"
@@ -22,7 +21,6 @@
 #include "search/driver.h"
 #include "search/search.h"
 #include "search/table.h"
-
 
 namespace vintrel {
 
@@ -241,12 +239,6 @@ void level_menu() {
 void compute_single_move() {
     strlcpy(xxx, gem_xxx);
     make_array_ply_zero();
-    collect_legal_moves();
-    if (king_en_prise) {
-        // The search would take the king and run off its tables.
-        puts("\nIllegal position: the side not to move is in check");
-        return;
-    }
     const int s_mate_search = mate_search, s_check_search = check_search, s_iterativ = iterativ,
               s_Fischerstartmin = Fischerstartmin, s_info_out = info_out,
               s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec, s_mateinx = mateinx,
@@ -354,8 +346,6 @@ void print_main_menu() {
     printf("\n\n? ");
 }
 
-void pgn_analyser() { pgnxxx(0); }
-
 }  // namespace
 
 void skipgarbage() {
@@ -430,7 +420,7 @@ void helpmenu() {
                 ask("simple killers (0=no, 1,2(mate) (3='advanced'...) )\n? ", &s_kill);
                 ask("always cut off (0=no,1=yes,2=auto)\n? ", &always_cut);
                 break;
-            case '8': pgn_analyser(); break;
+            case '8': pgnxxx(0); break;
             case 'A':
                 ask("information on screen (1=yes, 2=delvurderinger, 0=no)\n? ", &info_out);
                 ask("full evaluation (1=yes, 0=no=only materiel)\n? ", &full_evalu);

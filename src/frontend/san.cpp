@@ -72,23 +72,9 @@ int collect_legal_moves() {
     make_move_array_basis();
     // The king-step and castling test reads the enemy attacks of ply 0: all of it first.
     bool king_illegal[MOVE_SLOTS] = {};
-    const int enemy_king = wh_bl == WHITE ? sqbk : sqwk;
-    king_en_prise = 0;
-    for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i) {
+    for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i)
         king_illegal[i] = illegal_king_move(move_fr[0][i], move_to[0][i]) != 0;
-        int target = 0, promotion = 0;
-        target_of(move_fr[0][i], static_cast<unsigned char>(move_to[0][i]), target, promotion);
-        if (target == enemy_king) king_en_prise = 1;
-    }
     legal_count = 0;
-    if (king_en_prise) {
-        // The side not to move stands in check: there are no legal moves to speak of.
-        make2_move_status = 0;  // the generator stops early while it is set
-        perft_all_promotions = saved_all;
-        last_ply = saved_last;
-        nulstil();
-        return 0;
-    }
     for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i) {
         const signed char from = move_fr[0][i], to = move_to[0][i];
         if (king_illegal[i]) continue;

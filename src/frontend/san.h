@@ -8,10 +8,9 @@ inline constexpr int SAN_TEXT_MAX = 15;      // "Qa1xb2=Q+!!" and the like fit
 
 inline signed char legal_fr[LEGAL_MOVES_MAX], legal_to[LEGAL_MOVES_MAX];  // to: 111..124 promote
 inline int legal_count = 0;
-inline int king_en_prise = 0;  // 1: the side to move could take the enemy king (no position)
 
 // Fills legal_fr/legal_to with the legal moves of the side to move at ply 0, every promotion
-// piece included, and sets king_en_prise. Leaves the position as it was.
+// piece included. Leaves the position as it was.
 int collect_legal_moves();
 
 // The legal move a SAN text names ("Nf3", "exd5", "Rfe1", "e8=Q+", "O-O-O", "0-0"; check,

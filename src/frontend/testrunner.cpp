@@ -11,6 +11,7 @@
 #include "frontend/output.h"
 #include "frontend/san.h"
 #include "movegen/exchange.h"
+#include "pgn/pgn.h"  // filnavn, the name of the file read, is shared with the analyser
 #include "position/board.h"
 #include "position/setup.h"
 #include "search/clock.h"
@@ -256,11 +257,7 @@ void run_position(LineKind kind) {
         ready = make_array_ply_zero();
     }
     if (ready && kind != LineKind::epd) collect_legal_moves();
-    if (ready && king_en_prise) {
-        // The search would take the king and run off its tables.
-        puts("\nIllegal position: the side not to move is in check");
-        ready = false;
-    } else if (ready && legal_count == 0) {
+    if (ready && legal_count == 0) {
         // Mate or stalemate on the board: no move to judge (the last position's would be).
         puts("\nNo legal move in this position");
         ready = false;

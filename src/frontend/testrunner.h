@@ -3,14 +3,6 @@
 #include "frontend/san.h"
 #include "position/setup.h"  // TEXT_BUFFER
 
-#if __has_include("pgn/pgn.h")
-#include "pgn/pgn.h"  // filnavn is the analyser's too and is declared there
-#else
-namespace vintrel {
-inline char filnavn[TEXT_BUFFER];  // the test file's name ("filnavn": file name)
-}  // namespace vintrel
-#endif
-
 namespace vintrel {
 
 inline constexpr int TEST_LINE_READ = 240;     // a line counts with at most 239 characters

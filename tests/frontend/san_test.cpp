@@ -121,17 +121,3 @@ TEST(SanRoundTrip, LegalMoveCountsArePerftOnes) {
 }
 
 }  // namespace
-
-namespace {
-
-// The side not to move in check is no position to search; the next position is read as usual.
-TEST(SanRoundTrip, KingEnPriseIsNoticedAndForgotten) {
-    using namespace vintrel;
-    vintrel_test::engine_setup();
-    EXPECT_FALSE(set_fen("1k6/P7/8/8/8/8/8/K7 w - -"));  // refused at set-up
-    ASSERT_TRUE(set_fen("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -"));
-    EXPECT_EQ(collect_legal_moves(), 20);
-    EXPECT_EQ(king_en_prise, 0);
-}
-
-}  // namespace
