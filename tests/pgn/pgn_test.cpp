@@ -276,6 +276,22 @@ TEST_F(PgnRun, AnOverlongLineIsCutNotReadOnAsAGame) {
     EXPECT_EQ(report_.rfind("[Annotator \"" + std::string(239 - 12, 'a') + "\n", 0), 0u);
 }
 
+// Twenty games of a match against Fairy-Max, as a match runner wrote them with cutechess-style
+// comments ({+0.25/12 0.53s}, {book}, {White mates}, {Black loses on time}).
+TEST_F(PgnRun, ATwentyGameMatchGetsTwentySummaries) {
+    ASSERT_TRUE(analyse(DATA + "match20.pgn"));
+    size_t summaries = 0, rounds = 0;
+    for (size_t at = report_.find("\nPerformancerating "); at != std::string::npos;
+         at = report_.find("\nPerformancerating ", at + 1))
+        ++summaries;
+    for (size_t at = report_.find("[Round \""); at != std::string::npos;
+         at = report_.find("[Round \"", at + 1))
+        ++rounds;
+    EXPECT_EQ(summaries, 20u);
+    EXPECT_EQ(rounds, 20u);
+    EXPECT_EQ(out_.find("Unexpected end of game"), std::string::npos);
+}
+
 TEST_F(PgnRun, AFileThatCannotBeOpenedWritesNoReport) {
     EXPECT_FALSE(analyse(dir_ + "/no-such-file.pgn"));
     EXPECT_EQ(out_.substr(out_.size() - 19), "Bad OPEN of file...");
