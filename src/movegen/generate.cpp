@@ -104,6 +104,19 @@ static void walk_man(const signed char* table, int from, int code) {
     // Off check, outside a double check and outside gridchess every move of a man is stored.
     const bool filtered = FULL && (checking_direction1 != 0 || only_kingmoves_from != 0 ||
                                    chess_variant == CODE_GRIDCHESS);
+    // The list's end in a local: the walk's stores cannot then make the compiler read it again.
+    signed char* const fr_out = move_fr[ply];
+    signed char* const to_out = move_to[ply];
+    int point = move_point;
+    auto store = [&](int s) {
+        if (point >= MAX_MOVES) {
+            ++list_full;
+            return;
+        }
+        fr_out[point] = static_cast<signed char>(from);
+        to_out[point] = static_cast<signed char>(s);
+        ++point;
+    };
     for (int i = 1; table[i] != TABLE_END; ++i) {
         const int d = table[i];
         for (int s = from + d;; s += d) {
@@ -135,18 +148,18 @@ static void walk_man(const signed char* table, int from, int code) {
                          sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN)) ||
                         enemy_pawn_attacks)
                         break;
-                    if (!(chess_variant == CODE_GRIDCHESS && grid[s] == grid[from]))
-                        store_move(from, s);
+                    if (!(chess_variant == CODE_GRIDCHESS && grid[s] == grid[from])) store(s);
                 } else if (!filtered ||
                            !((checking_direction1 != 0 && !sq_avoid_check[s]) ||
                              (only_kingmoves_from && from != only_kingmoves_from) ||
                              (chess_variant == CODE_GRIDCHESS && grid[s] == grid[from]))) {
-                    store_move(from, s);
+                    store(s);
                 }
             }
             if (target != EMPTY || !slides) break;
         }
     }
+    move_point = static_cast<decltype(move_point)>(point);
 }
 
 void generate_moves_2(const signed char* table, int from) {
