@@ -92,6 +92,76 @@ static inline void record_check(int step, int from, int king_square) {
     }
 }
 
+// One man's walk, for one side and one mode: the side's attack table, the quiet test and the
+// check on the way, in full mode the moves as well. What cannot change during the walk (the
+// side, the mode, whether anything filters a move at all) is settled before it.
+template <bool WHITE_SIDE, bool FULL>
+static void walk_man(const signed char* table, int from, int code) {
+    signed char* const attack = WHITE_SIDE ? attack_w_min : attack_b_min;
+    const int enemy_king = WHITE_SIDE ? sqbk : sqwk;
+    const bool is_king = code == (WHITE_SIDE ? KING : -KING);
+    const bool slides = table[0] == 7;
+    // Off check, outside a double check and outside gridchess every move of a man is stored.
+    const bool filtered = FULL && (checking_direction1 != 0 || only_kingmoves_from != 0 ||
+                                   chess_variant == CODE_GRIDCHESS);
+    // The list's end in a local: the walk's stores cannot then make the compiler read it again.
+    signed char* const fr_out = move_fr[ply];
+    signed char* const to_out = move_to[ply];
+    int point = move_point;
+    auto store = [&](int s) {
+        if (point >= MAX_MOVES) {
+            ++list_full;
+            return;
+        }
+        fr_out[point] = static_cast<signed char>(from);
+        to_out[point] = static_cast<signed char>(s);
+        ++point;
+    };
+    for (int i = 1; table[i] != TABLE_END; ++i) {
+        const int d = table[i];
+        for (int s = from + d;; s += d) {
+            const int target = sq[s];
+            if (target == BORDER) break;
+            if (WHITE_SIDE ? code < attack[s] : code > attack[s]) {
+                attack[s] = static_cast<signed char>(code);
+                if (WHITE_SIDE)
+                    w_attack_quiet(s);
+                else
+                    b_attack_quiet(s);
+                if (s == enemy_king) {
+                    if (FULL)
+                        make2_move_status = 1;
+                    else
+                        record_check(d, from, s);
+                }
+            }
+            if (WHITE_SIDE ? target > 1 : target < -1) break;  // an own man: defended, not a move
+            if (FULL) {
+                if (is_king) {
+                    const bool enemy_pawn_attacks =
+                        WHITE_SIDE ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
+                                   : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
+                    // Stepping on along the checking line stays in check only from a slider;
+                    // a pawn, or a leaper of a variant, reaches no further than it already does.
+                    if ((d == checking_direction1 && checker_is_slider()) ||
+                        (d == checking_direction2 &&
+                         sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN)) ||
+                        enemy_pawn_attacks)
+                        break;
+                    if (!(chess_variant == CODE_GRIDCHESS && grid[s] == grid[from])) store(s);
+                } else if (!filtered ||
+                           !((checking_direction1 != 0 && !sq_avoid_check[s]) ||
+                             (only_kingmoves_from && from != only_kingmoves_from) ||
+                             (chess_variant == CODE_GRIDCHESS && grid[s] == grid[from]))) {
+                    store(s);
+                }
+            }
+            if (target != EMPTY || !slides) break;
+        }
+    }
+    move_point = static_cast<decltype(move_point)>(point);
+}
+
 void generate_moves_2(const signed char* table, int from) {
     if (chess_variant == 1 && pawncovered(from)) return;
     const int code = sq[from];
@@ -102,54 +172,17 @@ void generate_moves_2(const signed char* table, int from) {
         shop();
         return;
     }
-    const bool white = wh_bl == WHITE;
-    const int enemy_king = white ? sqbk : sqwk;
     const bool full = gen_moves_mode == FULL_MODE;
-    const bool is_king = code == KING * wh_bl;
-    const int range = table[0];
-    for (int i = 1; table[i] != TABLE_END; ++i) {
-        const int d = table[i];
-        for (int s = from + d;; s += d) {
-            const int target = sq[s];
-            if (target == BORDER) break;
-            if (white ? code < attack_w_min[s] : code > attack_b_min[s]) {
-                if (white) {
-                    attack_w_min[s] = static_cast<signed char>(code);
-                    w_attack_quiet(s);
-                } else {
-                    attack_b_min[s] = static_cast<signed char>(code);
-                    b_attack_quiet(s);
-                }
-                if (s == enemy_king) {
-                    if (full)
-                        make2_move_status = 1;
-                    else
-                        record_check(d, from, s);
-                }
-            }
-            if (white ? target > 1 : target < -1) break;  // an own man: defended, not a move
-            if (full) {
-                bool store = true;
-                if (is_king) {
-                    const bool enemy_pawn_attacks =
-                        white ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
-                              : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
-                    // Stepping on along the checking line stays in check only from a slider;
-                    // a pawn, or a leaper of a variant, reaches no further than it already does.
-                    const bool checker_slides = checker_is_slider();
-                    if ((d == checking_direction1 && checker_slides) ||
-                        (d == checking_direction2 && sq[from - d] != -PAWN * wh_bl) ||
-                        enemy_pawn_attacks)
-                        break;
-                } else if (checking_direction1 != 0 && !sq_avoid_check[s]) {
-                    store = false;
-                }
-                if (only_kingmoves_from && from != only_kingmoves_from) store = false;
-                if (chess_variant == CODE_GRIDCHESS && grid[s] == grid[from]) store = false;
-                if (store) store_move(from, s);
-            }
-            if (target != EMPTY || range != 7) break;
-        }
+    if (wh_bl == WHITE) {
+        if (full)
+            walk_man<true, true>(table, from, code);
+        else
+            walk_man<true, false>(table, from, code);
+    } else {
+        if (full)
+            walk_man<false, true>(table, from, code);
+        else
+            walk_man<false, false>(table, from, code);
     }
 }
 

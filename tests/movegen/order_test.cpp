@@ -577,3 +577,40 @@ TEST(OrderMirror, BlackOnTheFlipMirrorsWhite) {
 }
 
 }  // namespace
+
+// Exchanges reused across the trial moves of a node give the values computed afresh: the whole
+// list of values and estimates agrees, move by move, in positions full of exchanges.
+class TrialExchangeMemo : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TrialExchangeMemo, AgreesWithFreshExchanges) {
+    for (const std::string& position : {std::string(GetParam()), flip_position(GetParam())}) {
+        int value[2][MAX_MOVES], premat[2][MAX_MOVES], count = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            prepare_position(position.c_str());
+            trial_exchange_memo = pass == 0;
+            enemy_attack_pass();
+            make_move_array_basis();
+            make_move_array_extra();
+            count = 0;
+            for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i, ++count) {
+                value[pass][i] = move_value[0][i];
+                premat[pass][i] = move_premat[0][i];
+            }
+        }
+        trial_exchange_memo = true;
+        ASSERT_GT(count, 10) << position;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(value[0][i], value[1][i]) << position << " move " << i;
+            EXPECT_EQ(premat[0][i], premat[1][i]) << position << " move " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, TrialExchangeMemo,
+    ::testing::Values("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R/w",
+                      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1/w",
+                      "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
+                      "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1/w",
+                      "2rr2k1/1b3ppp/pq2pn2/1p1n4/3N4/1BP1BQ2/PP3PPP/3RR1K1/w",
+                      "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1/w"));
