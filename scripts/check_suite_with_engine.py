@@ -2,7 +2,7 @@
 """Keeps the EPD lines whose bm move a UCI engine (stockfish) also plays, up to a count per
 c0 group, so a suite holds only positions whose key a strong engine confirms.
 
-    PYTHONPATH=/work/shared/tools/python-chess python3 scripts/check_suite_with_engine.py \
+    PYTHONPATH=../shared/tools/python-chess python3 scripts/check_suite_with_engine.py \
         IN.epd OUT.epd SECONDS PER_GROUP"""
 import sys
 

@@ -3,7 +3,7 @@
 .olv format (YAML-like records: algebraic white/black lists with S for the knight, a
 stipulation and a solution text). python-chess checks every position and every key.
 
-    PYTHONPATH=/work/shared/tools/python-chess python3 scripts/make_problem_suite.py \
+    PYTHONPATH=../shared/tools/python-chess python3 scripts/make_problem_suite.py \
         OUT.epd FILE.olv:STIPULATION:COUNT ...
 
 Takes the first COUNT records of FILE whose stipulation is STIPULATION ("#2", "#3", "+")
@@ -74,8 +74,8 @@ def key_of(b, chunk, study):
 def main():
     out = open(sys.argv[1], "w")
     total = 0
-    for spec in sys.argv[2:]:
-        path, stip, count = spec.rsplit(":", 2)
+    for source in sys.argv[2:]:
+        path, stip, count = source.rsplit(":", 2)
         name = path.rsplit("/", 1)[-1].split(".")[0]
         taken = 0
         for i, chunk in enumerate(records(path)):

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/input.h"
+#include "frontend/menu.h"
 #include "frontend/castling_notation.h"
 #include "frontend/config.h"
 #include "frontend/numbers.h"
@@ -28,11 +29,6 @@
 #include "search/search.h"
 #include "search/table.h"
 
-// The console menu is written elsewhere; "help" calls it once it exists.
-#if __has_include("frontend/menu.h")
-#include "frontend/menu.h"
-#define VINTREL_HAS_MENU 1
-#endif
 
 namespace vintrel {
 
@@ -422,11 +418,7 @@ Next xb_level(const char* rest) {
 }
 
 Next xb_help(const char*) {
-#ifdef VINTREL_HAS_MENU
     helpmenu();
-#else
-    puts("The console menu is not part of this build.");  // call site: helpmenu()
-#endif
     return Next::top;  // the menu may have set up another position: its moves and the prompt
 }
 
