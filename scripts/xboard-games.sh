@@ -10,6 +10,8 @@
 # per move against the budget the engine reported, then "N passed, M failed"; exit status 0
 # only when nothing failed. Skipped (status 0) where xboard, Xvfb or fairymax is missing.
 # XG_ST=S plays S seconds per move instead (xboard forfeits a move that takes longer).
+# XG_VARIANT=NAME plays that variant (one of Vintrel's "variants" feature that Fairy-Max also
+# plays: knightmate, shatranj, fischerandom, nocastle).
 set -u
 export PATH="$PATH:/usr/games"
 
@@ -86,6 +88,13 @@ if [ -n "${XG_ST:-}" ]; then
     BASE=$((XG_ST * 100))
 fi
 
+VARIANT_ARGS=()
+if [ -n "${XG_VARIANT:-}" ]; then
+    [[ $XG_VARIANT =~ ^[a-z0-9]+$ ]] || { echo "XG_VARIANT must be a variant name" >&2; exit 2; }
+    VARIANT_ARGS=(-variant "$XG_VARIANT")
+    CLOCK_TEXT="$CLOCK_TEXT, variant $XG_VARIANT"
+fi
+
 # Generous bound for the whole match: both clocks used up in every game, plus slack.
 LIMIT=$(awk -v g="$GAMES" -v b="$BASE" -v i="$INC" 'BEGIN { printf "%d", g * (2 * b + 2 * i * 150 + 30) + 60 }')
 echo "xboard games: $GAMES game(s) against Fairy-Max at $CLOCK_TEXT; files in $OUTDIR"
@@ -93,7 +102,7 @@ echo "xboard games: $GAMES game(s) against Fairy-Max at $CLOCK_TEXT; files in $O
 (cd "$OUTDIR" && HOME="$OUTDIR/home" DISPLAY=":$DISPLAY_NUMBER" exec setsid xboard \
     -matchMode true -matchGames "$GAMES" -matchPause 300 \
     -fcp "$ENGINE" -fd "$OUTDIR/engine" -scp "$PEER" -sd "$OUTDIR/peer" \
-    "${CLOCK[@]}" \
+    "${CLOCK[@]}" "${VARIANT_ARGS[@]}" \
     -autoCallFlag true -testClaims true -checkMates true -materialDraws true \
     -adjudicateDrawMoves 150 -ponderNextMove false -showThinking true \
     -saveGameFile "$OUTDIR/games.pgn" -autoSaveGames false -saveSettingsOnExit false \

@@ -369,19 +369,20 @@ int vurdering2() {
     const uint32_t slot = rec.key_idx & hash_maxindex & static_cast<uint32_t>(HASH_ENTRIES - 1);
     hashnykey = slot;
     int score;
+    EvalCacheSlot& cell = eval_cache[slot];
     // Step 2. A hit must match both keys; halved scores are never stored, so halve again here.
-    if (hashny[slot] != EMPTY_CACHE && tv_nodes != tv_nodes_old &&
-        hashnyid[slot] == static_cast<int>(rec.key_id) &&
-        hashnyidx[slot] == static_cast<int>(rec.key_idx)) {
-        score = hashny[slot];
+    if (cell.hashny != EMPTY_CACHE && tv_nodes != tv_nodes_old &&
+        cell.hashnyid == static_cast<int>(rec.key_id) &&
+        cell.hashnyidx == static_cast<int>(rec.key_idx)) {
+        score = cell.hashny;
         if (check_series_ply() >= 0) score /= 2;
     } else {
         // Step 3. Miss: evaluate and store unless halved.
         score = vurdering();
         if (check3 == 0) {
-            hashny[slot] = score;
-            hashnyid[slot] = static_cast<int>(rec.key_id);
-            hashnyidx[slot] = static_cast<int>(rec.key_idx);
+            cell.hashny = score;
+            cell.hashnyid = static_cast<int>(rec.key_id);
+            cell.hashnyidx = static_cast<int>(rec.key_idx);
         }
     }
     // Step 4. Replace the capture just made by the exchange estimate of the move (no move led

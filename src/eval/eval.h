@@ -35,10 +35,16 @@ inline int w_insufmat = 0, b_insufmat = 0, check3 = 0;
 inline double tv_nodes_old = -1;  // the same-node memo
 inline int v_old = 0;
 
-// Evaluation cache, one slot per table entry.
-inline int hashny[HASH_ENTRIES];
-inline int hashnyid[HASH_ENTRIES];
-inline int hashnyidx[HASH_ENTRIES];
+// Evaluation cache, one slot per table entry: score and both keys in one record, so a probe
+// touches one cache line instead of three.
+struct EvalCacheSlot {
+    int hashny;     // the score; EMPTY_CACHE when the slot is empty
+    int hashnyid;   // key_id of the position
+    int hashnyidx;  // key_idx of the position
+    int unused;     // a record of 16 bytes never straddles a cache line
+};
+static_assert(sizeof(EvalCacheSlot) == 16, "an evaluation-cache record is 16 bytes");
+alignas(64) inline EvalCacheSlot eval_cache[HASH_ENTRIES];
 inline uint32_t hashnykey = 0;
 
 int vurdering();   // the full evaluation ("vurdering": evaluation)

@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "frontend/input.h"
+#include "frontend/castling_notation.h"
+#include "frontend/config.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
 #include "frontend/takeback.h"
@@ -211,6 +214,8 @@ Next engine_turn() {
         engine_moved_last = true;
 
         if (status == 0 || status == 1) return Next::top;
+        // The search looks for input only from iteration 3; shallower games are stopped here.
+        if (poll_input && bioskey() > 0) keyboard_stop = 1;
         const bool stopped = keyboard_stop != 0 && magic <= 999;
         if (engine_moves < evermoves_160 && !stopped) {
             startmovetime = henttid();
@@ -255,7 +260,7 @@ Next xb_new(const char*) {
     const int analysing = analyze_on;
     analyze_on = 0;  // new_game keeps the board while analysing
     status = analysing ? 1 : 0;
-    select_variant();
+    select_variant_for_new_game();
     new_game();
     analyze_on = analysing;
     forget_game_moves();
@@ -289,7 +294,9 @@ Next xb_setboard(const char* rest) {
     }
     text[len] = '\0';
     strlcpy(xxx, text);
-    printf("setboard that Vintrel detected is: %s \n", xxx);
+    // xboard reads a line that starts with "setboard" as a position the engine sets up, and
+    // aborts the game on this one.
+    if (!xboard) printf("setboard that Vintrel detected is: %s \n", xxx);
     printf("buf2 is: %s \n", side);
     if (!set_fen(text)) {
         // The position on the board stays as it was.
@@ -325,6 +332,8 @@ Next xb_protover(const char*) {
 
 Next xb_result(const char*) { return Next::read; }
 
+Next xb_variant(const char* rest) { return variant_command(rest) ? Next::top : Next::read; }
+
 Next xb_force(const char*) {
     status = 1;
     return Next::read;
@@ -332,8 +341,16 @@ Next xb_force(const char*) {
 
 Next xb_ignore(const char*) { return Next::read; }
 
+// A number out of range leaves the setting as it was; the console is told in one line.
+Next refuse_number(const char* command) {
+    if (!xboard) printf("\nNumber out of range for %s; the setting stays as it was\n", command);
+    return Next::read;
+}
+
 Next xb_sd(const char* rest) {
-    const int n = atoi(rest);
+    long depth = 0;
+    if (read_whole_number(rest, DEPTH_LIMIT, depth) != NumberRead::ok) return refuse_number("sd");
+    const int n = static_cast<int>(depth);
     clear_level();
     max_depth = n;
     max_time = 1000000;
@@ -342,18 +359,11 @@ Next xb_sd(const char* rest) {
     return Next::read;
 }
 
-// A number of seconds, possibly fractional; false when the text is not one.
-bool read_seconds(const char* text, double& seconds) {
-    char* end = nullptr;
-    const double v = strtod(text, &end);
-    if (end == text) return false;
-    seconds = v;
-    return true;
-}
-
 Next xb_st(const char* rest) {
     double seconds = 0;
-    if (!read_seconds(rest, seconds)) return Next::read;
+    const NumberRead r = read_seconds(rest, SECONDS_LIMIT, seconds);
+    if (r == NumberRead::none) return Next::read;
+    if (r == NumberRead::out_of_range) return refuse_number("st");
     clear_level();
     seconds_per_move = seconds;
     secprmove = seconds;
@@ -362,38 +372,38 @@ Next xb_st(const char* rest) {
 }
 
 Next xb_time(const char* rest) {
-    max_time = atoi(rest);
+    long t = 0;
+    const NumberRead r = read_whole_number(rest, CLOCK_LIMIT, t);
+    if (r == NumberRead::out_of_range) return refuse_number("time");
+    max_time = static_cast<int>(t);
     happens[8] = '8';
     return Next::read;
-}
-
-// The base of "level": minutes, or minutes:seconds.
-bool read_base(const char* text, int& seconds) {
-    char* end = nullptr;
-    const long minutes = strtol(text, &end, 10);
-    if (end == text) return false;
-    long secs = 0;
-    if (*end == ':') {
-        const char* s = end + 1;
-        secs = strtol(s, &end, 10);
-        if (end == s) return false;
-    }
-    seconds = static_cast<int>(minutes * 60 + secs);
-    return true;
 }
 
 Next xb_level(const char* rest) {
     // Step 3. A field that does not parse leaves its value as it was.
     char f1[64] = {}, f2[64] = {}, f3[64] = {};
     const int fields = sscanf(rest, "%63s %63s %63s", f1, f2, f3);
-    char* end = nullptr;
-    if (fields >= 1) {
-        const long m = strtol(f1, &end, 10);
-        if (end != f1) max_moves = static_cast<int>(m);
+    long moves = 0;
+    int base = 0;
+    double increment = 0;
+    const NumberRead m =
+        fields >= 1 ? read_whole_number(f1, LEVEL_MOVES_LIMIT, moves) : NumberRead::none;
+    const NumberRead b = fields >= 2 ? read_clock_base(f2, base) : NumberRead::none;
+    const NumberRead i =
+        fields >= 3 ? read_seconds(f3, SECONDS_LIMIT, increment) : NumberRead::none;
+    if (m == NumberRead::out_of_range || b == NumberRead::out_of_range ||
+        i == NumberRead::out_of_range)
+        return refuse_number("level");
+    if (m == NumberRead::ok) max_moves = static_cast<int>(moves);
+    if (b == NumberRead::ok) {
+        level_base_seconds = base;
+        max_time = base * 100;
     }
-    if (fields >= 2 && read_base(f2, level_base_seconds)) max_time = level_base_seconds * 100;
-    if (fields >= 3 && read_seconds(f3, level_increment))
-        inc_time = static_cast<int>(level_increment);
+    if (i == NumberRead::ok) {
+        level_increment = increment;
+        inc_time = static_cast<int>(increment);
+    }
     clear_level();
     // A part minute counts as a whole one, so that a base under a minute is still a clock.
     const int minutes = (level_base_seconds + 59) / 60;
@@ -417,7 +427,7 @@ Next xb_help(const char*) {
 #else
     puts("The console menu is not part of this build.");  // call site: helpmenu()
 #endif
-    return Next::read;
+    return Next::top;  // the menu may have set up another position: its moves and the prompt
 }
 
 Next xb_analyze(const char*) {
@@ -506,7 +516,15 @@ Next cmd_info(const char*) {
     return Next::top;
 }
 
+// Self-play and ever-play play games of their own: an analysis in progress ends (its position
+// would otherwise stand at every new game, each one over at once by repetition).
+void leave_analysis() {
+    analyze_on = 0;
+    discztrace = 0;
+}
+
 Next start_everplay() {
+    leave_analysis();
     if (gi) fclose(gi);  // no trace is written while the engine plays itself game after game
     gi = nullptr;
     w_ever = b_ever = 0;
@@ -534,6 +552,7 @@ Next cmd_everplay_60(const char*) {
 }
 
 Next cmd_selfplay(const char*) {
+    leave_analysis();
     status = 3;
     gameplay_info = 255;
     engine_moves = 0;
@@ -596,6 +615,8 @@ int root_list_index(int from, int to) {
 
 // Step 4: the opponent's move, checked against the root list of the last refresh.
 Next typed_move(const char* word) {
+    char castling[CASTLING_WORD];
+    if (read_castling_960(word, castling)) word = castling;  // "O-O": the king takes its rook
     if (!has_move_shape(word)) {
         puts("\n");
         return Next::top;
@@ -631,7 +652,7 @@ Next typed_move(const char* word) {
     }
     last_ply = 77;
     // make_move reads the move again at the root pointer (its check bookkeeping does).
-    move_pointer[0] = static_cast<signed char>(index);
+    move_pointer[0] = index;
     make_move(move_fr[0][index], move_to[0][index], 1);
     make_real_move();
     note_position_after_move();
@@ -656,7 +677,7 @@ constexpr CommandWord XBOARD_WORDS[] = {
     {"level", xb_level},   {"computer", xb_ignore}, {"help", xb_help},     {"hard", xb_ignore},
     {"easy", xb_ignore},   {"analyze", xb_analyze}, {"post", xb_post},     {"nopost", xb_nopost},
     {"told", nullptr},     {"ics", xb_ics},       {"rating", xb_ignore},   {"?", xb_ignore},
-    {"xboard", xb_xboard}, {"undo", xb_undo},     {"remove", xb_remove},
+    {"xboard", xb_xboard}, {"undo", xb_undo},     {"remove", xb_remove},   {"variant", xb_variant},
 };
 
 // Tested after the thinking time has been charged; anything else is taken as a move.

@@ -1,12 +1,267 @@
-// The configuration file. Until its reader lands the engine behaves as with no file.
+// The configuration file: every key's global, its built-in default, its fixed variant value
+// and its report line.
 #include "frontend/config.h"
 
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "frontend/output.h"
+#include "frontend/startup.h"
+#include "position/setup.h"
+#include "position/variants.h"
+#include "search/clock.h"
+#include "search/search.h"
 
 namespace vintrel {
 
+// clang-format off
+char iniKeys[INI_KEY_SLOTS][INI_KEY_CHARS] = {
+    "variant_nightrider", "variant_knightmate", "variant_chancellor", "variant_archbishop",
+    "variant_knight_as_wazir", "variant_knight_as_ferz", "variant_knight_as_vintrel",
+    "variant_knight_as_alfil", "variant_extinct", "variant_gridchess", "variant_rooksquare",
+    "variant_pawnfreeze", "variant_shatranj", "variant_fischerandom", "variant_nocastle",
+    "variant_wildcastle", "quiet_experiment", "depth_quiet", "pawn_piece_value",
+    "knight_piece_value", "bishop_piece_value", "rook_piece_value", "queen_piece_value",
+    "brute_force_depth", "selective_depth", "check_search_depth", "mate_search_depth",
+    "iterativ_search", "always_cut_search", "simple_killers", "use_hashtables", "magic_number",
+    "selektiv_search_dynamic", "full_evaluation", "selektiv_search_initiative",
+    "exchange_factor", "bishop_pair", "king_in_centre", "king_in_corner",
+    "pieces_near_enemy_king", "rooks_placement", "mobility_weight", "centre_weight",
+    "open_weight", "king_safety_weight", "open_random_moves_weight", "pawn_structure_weight",
+    "resign_in_lost_position", "adjust_time",
+};
+// clang-format on
+
+namespace {
+
+// When a key takes a fixed value instead of the file's.
+enum class Fixed { never, with_shatranj, with_any_variant };
+
+struct IniKey {
+    const char* name;
+    int* global;              // the key's global; nullptr for the byte globals and no-ops
+    signed char* byte_global; // last_iteration and ant_sel_ply keep a byte of the value
+    int builtin;              // the value in force without a file
+    Fixed fixed;
+    int fixed_value;
+    const char* label;        // the report's text: a variant name, or the label before the value
+    void (*report)(const IniKey& key, int value);
+};
+
+void yes_no(const char* label, bool yes, const char* y = "yes", const char* n = "no") {
+    printf("%s%s\n", label, yes ? y : n);
+}
+
+void report_variant(const IniKey& k, int v) {
+    if (v == 0) return;
+    variant = 1;
+    printf("\nvariant '%s' selected\n", k.label);
+}
+void report_nothing(const IniKey&, int) {}
+void report_number(const IniKey& k, int v) { printf("%s%d\n", k.label, v); }
+void report_ply(const IniKey& k, int v) { printf("%s%d ply\n", k.label, v); }
+void report_yes_no(const IniKey& k, int v) { yes_no(k.label, v != 0); }
+void report_on_off(const IniKey& k, int v) { yes_no(k.label, v != 0, "on", "off"); }
+void report_quiet_depth(const IniKey& k, int v) {
+    if (v != 0 && experiment_quiet) printf("%s%d\n", k.label, v);
+}
+void report_mate_search(const IniKey& k, int v) {
+    printf("%s%d thousands of positions to search\n", k.label, v);
+}
+void report_always_cut(const IniKey& k, int v) {
+    yes_no(k.label, v != 0, "yes [always]", "no [only material]");
+}
+void report_killers(const IniKey& k, int v) {
+    if (v == 0)
+        printf("%sno\n", k.label);
+    else
+        printf("%s%d%s\n", k.label, v, v == 1 || v == 2 ? " [mate]" : " [advanced]");
+}
+void report_hashtables(const IniKey& k, int v) {
+    yes_no(k.label, v > 0);
+    if (v > 77) puts(" full use of hash");
+}
+void report_dynamic(const IniKey& k, int v) {
+    if (v == 8)
+        printf("%snormal\n", k.label);
+    else if (v == 100)
+        printf("%soff\n", k.label);
+    else
+        printf("%s%d\n", k.label, v);
+}
+void report_full_evaluation(const IniKey& k, int v) {
+    yes_no(k.label, v != 0, "yes", "no/only material");
+}
+void report_random_weight(const IniKey& k, int v) {
+    printf("%s%d%s", k.label, v, variant ? " [variant selected]\n" : "\n");
+}
+
+constexpr Fixed NV = Fixed::never, SH = Fixed::with_shatranj, AV = Fixed::with_any_variant;
+
+// In the order of iniKeys. Defaults are the initial values of the globals.
+const IniKey KEY_TABLE[INI_KEY_NAMES] = {
+    {"variant_nightrider", &nightrider_variant, nullptr, 0, NV, 0, "nightrider", report_variant},
+    {"variant_knightmate", &knightmate_variant, nullptr, 0, NV, 0, "knightmate", report_variant},
+    {"variant_chancellor", &chancellor_variant, nullptr, 0, NV, 0, "chancellor", report_variant},
+    {"variant_archbishop", &archbishop_variant, nullptr, 0, NV, 0, "archbishop", report_variant},
+    {"variant_knight_as_wazir", &knightwazir_variant, nullptr, 0, NV, 0, "knightwazir", report_variant},
+    {"variant_knight_as_ferz", &knightferz_variant, nullptr, 0, NV, 0, "knightferz", report_variant},
+    {"variant_knight_as_vintrel", &knightvintrel_variant, nullptr, 0, NV, 0, "knightvintrel", report_variant},
+    {"variant_knight_as_alfil", &knightalfil_variant, nullptr, 0, NV, 0, "knightalfil", report_variant},
+    {"variant_extinct", &extinct_variant, nullptr, 0, NV, 0, "extinct", report_variant},
+    {"variant_gridchess", &gridchess_variant, nullptr, 0, NV, 0, "gridchess", report_variant},
+    {"variant_rooksquare", &rooksquare_variant, nullptr, 0, NV, 0, "rooksquare", report_variant},
+    {"variant_pawnfreeze", &variant_pawnfreeze, nullptr, 0, NV, 0, "", report_nothing},
+    {"variant_shatranj", &shatranj_variant, nullptr, 0, NV, 0, "shatranj", report_variant},
+    {"variant_fischerandom", &fischerandom_variant, nullptr, 0, NV, 0, "fischerandom", report_variant},
+    {"variant_nocastle", &nocastle_variant, nullptr, 0, NV, 0, "nocastle", report_variant},
+    {"variant_wildcastle", &wildcastle_variant, nullptr, 0, NV, 0, "wildcastle", report_variant},
+    {"quiet_experiment", &experiment_quiet, nullptr, 0, NV, 0, "quiet experiment             = ", report_on_off},
+    {"depth_quiet", &quiet_depth_ply, nullptr, 0, NV, 0, "quiet depth                  = ", report_quiet_depth},
+    {"pawn_piece_value", &pawn_value, nullptr, 100, NV, 0, "pawn piece value             = ", report_number},
+    {"knight_piece_value", &knight_value, nullptr, 290, NV, 0, "knight piece value           = ", report_number},
+    {"bishop_piece_value", &bishop_value, nullptr, 310, NV, 0, "bishop piece value           = ", report_number},
+    {"rook_piece_value", &rook_value, nullptr, 505, NV, 0, "rook piece value             = ", report_number},
+    {"queen_piece_value", &queen_value, nullptr, 1050, NV, 0, "queen piece value            = ", report_number},
+    {"brute_force_depth", nullptr, &last_iteration, 7, NV, 0, "brute force depth            = ", report_ply},
+    {"selective_depth", nullptr, &ant_sel_ply, 3, NV, 0, "selective_depth              = ", report_ply},
+    {"check_search_depth", nullptr, nullptr, 0, NV, 0, "", report_nothing},
+    {"mate_search_depth", &mate_search, nullptr, 3, NV, 0, "mate_search_depth            = ", report_mate_search},
+    {"iterativ_search", &iterativ, nullptr, 1, NV, 0, "iterativ_search              = ", report_on_off},
+    {"always_cut_search", &always_cut, nullptr, 1, NV, 0, "always_cut_search            = ", report_always_cut},
+    {"simple_killers", &s_kill, nullptr, 3, NV, 0, "simple_killers               = ", report_killers},
+    {"use_hashtables", &swhash, nullptr, 1, NV, 0, "use_hashtables               = ", report_hashtables},
+    {"magic_number", &magic, nullptr, 1, NV, 0, "magic number                 = ", report_number},
+    {"selektiv_search_dynamic", &it4_qdyn, nullptr, 90, NV, 0, "selektiv search dynamic      = ", report_dynamic},
+    {"full_evaluation", &full_evalu, nullptr, 1, NV, 0, "full evaluation              = ", report_full_evaluation},
+    {"selektiv_search_initiative", nullptr, nullptr, 0, NV, 0, "", report_nothing},
+    {"exchange_factor", &exchf, nullptr, 20, SH, 50, "exchange factor              = ", report_number},
+    {"bishop_pair", &bishoppair, nullptr, 20, SH, 10, "bishop pair                  = ", report_number},
+    {"king_in_centre", &king_centre, nullptr, 350, SH, 1, "king in centre               = ", report_yes_no},
+    {"king_in_corner", &king_corner, nullptr, 1, SH, 0, "king in corner               = ", report_yes_no},
+    {"pieces_near_enemy_king", &P_near_enemy_K, nullptr, 14, SH, 0, "pieces near enemy king       = ", report_yes_no},
+    {"rooks_placement", &rook_placement, nullptr, 14, SH, 0, "rooks placement              = ", report_yes_no},
+    {"mobility_weight", &wmobil, nullptr, 19, SH, 16, "mobility weight              = ", report_number},
+    {"centre_weight", &wcentr, nullptr, 13, NV, 0, "centre weight                = ", report_number},
+    {"open_weight", &wopen, nullptr, 3, SH, 16, "open weight                  = ", report_number},
+    {"king_safety_weight", &weightkingsaf, nullptr, 14, SH, 2, "king safety weight           = ", report_number},
+    {"open_random_moves_weight", &wrand, nullptr, 0, AV, 16, "open random moves weight     = ", report_random_weight},
+    {"pawn_structure_weight", &wpawn, nullptr, 12, SH, 16, "pawn structure weight        = ", report_number},
+    {"resign_in_lost_position", &resign_on, nullptr, 1, NV, 0, "resign in lost position      = ", report_yes_no},
+    {"adjust_time", &time_adjust, nullptr, 100, NV, 0, "adjust time value            = ", report_number},
+};
+
+// The standard decimal conversion; a number beyond the int range is held at its end.
+int ini_number(const char* text) {
+    const long v = strtol(text, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int key_index(const char* key) {
+    for (int i = 0; i < INI_KEY_NAMES; ++i)
+        if (strcmp(iniKeys[i], key) == 0) return i;
+    return -1;
+}
+
+// One blank-separated token: white space skipped, the token read to its end and cut to
+// size - 1 characters. Returns false at the end of the file with nothing read.
+bool read_token(FILE* file, char* token, int size) {
+    int c = getc(file);
+    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'))
+        c = getc(file);
+    if (c == EOF) return false;
+    int n = 0;
+    while (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')) {
+        if (n < size - 1) token[n++] = static_cast<char>(c);
+        c = getc(file);
+    }
+    token[n] = '\0';
+    return true;
+}
+
+}  // namespace
+
+void SetINIKey(const char* key, const char* value) {
+    const int i = key_index(key);
+    if (i < 0) return;
+    const IniKey& k = KEY_TABLE[i];
+    if (!k.global && !k.byte_global) return;  // accepted, no effect, no report
+    int v = 0;
+    if (value != nullptr)
+        v = ini_number(value);
+    else
+        v = k.global ? *k.global : *k.byte_global;  // absent: the value in force stays
+    if ((k.fixed == Fixed::with_shatranj && shatranj_variant != 0) ||
+        (k.fixed == Fixed::with_any_variant && variant != 0))
+        v = k.fixed_value;
+    if (k.global) {
+        *k.global = v;
+    } else {
+        *k.byte_global = static_cast<signed char>(v);  // a byte of the value
+        v = *k.byte_global;
+    }
+    k.report(k, v);
+}
+
+void read_ini_stream(FILE* file) {
+    bool seen[INI_KEY_NAMES] = {};
+    static char key[INI_KEY_TOKEN];
+    static char value[INI_VALUE_TOKEN];
+    for (int c = getc(file); c != EOF; c = getc(file)) {
+        if (c != '*') continue;  // everything outside a key is comment
+        if (!read_token(file, key, INI_KEY_TOKEN)) break;
+        if (!read_token(file, value, INI_VALUE_TOKEN)) break;  // a key without a value: none
+        const int i = key_index(key);
+        if (i < 0) continue;
+        SetINIKey(key, value);
+        seen[i] = true;
+    }
+    printf("\ndone. \n\n");
+    for (int i = 0; i < INI_KEY_NAMES; ++i)
+        if (!seen[i]) SetINIKey(iniKeys[i], nullptr);
+}
+
 void ReadINIFile() {
-    printf("\nNo %s file found - setting internal default values.\n\n", INI_FILE_NAME);
+    FILE* file = fopen(INI_FILE_NAME, "rb");
+    if (!file) {
+        printf("\nNo %s file found - setting internal default values.\n\n", INI_FILE_NAME);
+        return;
+    }
+    printf("\n%s found. Loading values....   \n\n", INI_FILE_NAME);
+    read_ini_stream(file);
+    fclose(file);
+}
+
+bool variant_command(const char* name) {
+    char word[INI_KEY_TOKEN] = {};
+    sscanf(name, "%119s", word);
+    const int index = variant_by_name(word);
+    if (index < 0) {
+        printf("\nError (unsupported variant): %s\n", word);  // a line of its own
+        return false;
+    }
+    chosen_variant = index;
+    apply_variant(index);
+    new_game();
+    intern = BLACK;  // as after "new": the engine plays Black unless told otherwise
+    return true;
+}
+
+void select_variant_for_new_game() {
+    if (mpc > 0) chosen_variant = NO_VARIANT_CHOICE;  // its game is over: back to the configured
+    select_variant();
+}
+
+void restore_ini_defaults() {
+    for (const IniKey& k : KEY_TABLE) {
+        if (k.global) *k.global = k.builtin;
+        if (k.byte_global) *k.byte_global = static_cast<signed char>(k.builtin);
+    }
+    variant = 0;
 }
 
 }  // namespace vintrel

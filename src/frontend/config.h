@@ -1,10 +1,34 @@
 #pragma once
-// The configuration file "vintrel.ini".
+// The configuration file "vintrel.ini": variant flags, search parameters, piece values, weights.
+#include <cstdio>
 
 namespace vintrel {
 
 inline constexpr char INI_FILE_NAME[] = "vintrel.ini";
+inline constexpr int INI_KEY_SLOTS = 200;   // entries of iniKeys
+inline constexpr int INI_KEY_CHARS = 150;   // characters of one entry
+inline constexpr int INI_KEY_NAMES = 49;    // entries 0..48 hold names, the rest are empty
+inline constexpr int INI_KEY_TOKEN = 120;   // a key token is cut to 119 characters
+inline constexpr int INI_VALUE_TOKEN = 4000;  // a value token is cut to 3999 characters
 
+// The recognised key names, in the order their reports appear for keys the file left out.
+extern char iniKeys[INI_KEY_SLOTS][INI_KEY_CHARS];
+
+// Reads "vintrel.ini" from the working directory and applies it, reporting every setting.
 void ReadINIFile();
+// Steps 3..5 of ReadINIFile on a file that is open: keys in file order, "done.", then the
+// report of every key the file did not give.
+void read_ini_stream(FILE* file);
+// Applies one key and prints its report line. value == nullptr: the file did not give the
+// key, which keeps the value in force (its built-in default). Unknown keys do nothing.
+void SetINIKey(const char* key, const char* value);
+// "variant NAME" of the interface: that variant is set up now and played by the next "new"
+// too, until a game has been played in it. A name the engine does not play is refused with
+// the protocol's error line and changes nothing; returns whether the name was taken.
+bool variant_command(const char* name);
+// "new": forgets an interface choice whose game has been played, then selects the variant.
+void select_variant_for_new_game();
+// Every key's global back to its built-in default, no variant selected (tests, fuzzing).
+void restore_ini_defaults();
 
 }  // namespace vintrel

@@ -4,6 +4,7 @@
 #include "frontend/commands.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
+#include "pgn/pgn.h"
 #include "position/setup.h"
 #include "search/table.h"
 
@@ -12,8 +13,7 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         strlcpy(xxx, argv[1]);
         printf("argc=%d   xxx=%s", 2, xxx);
-        printf("\nThe PGN analyser is not part of this build.\n");
-        return 1;
+        return pgnxxx(1) ? 0 : 1;  // a file that cannot be opened is a failure
     }
     if (!start_engine()) return 1;
     play_a_game();

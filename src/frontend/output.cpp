@@ -6,6 +6,7 @@
 
 #include "eval/endgame.h"
 #include "eval/eval.h"
+#include "frontend/castling_notation.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"
@@ -63,14 +64,6 @@ void print_vurdering(int score) {
     }
     if (score < -29900) score = -score;
     printf(" mate in %d", (30000 - score) / 2 + 1);
-}
-
-void press_any_key_to_continue() {
-    printf("\n");
-    puts("\n Press any key to continue...");
-    if (xboard) return;  // under the protocol a key wait would eat a command line
-    const int c = getchar();
-    (void)c;
 }
 
 void shop() {
@@ -165,11 +158,15 @@ void print_best_move_ply_zero(int flag) {
         printf("%s", prefix);
     }
     const bool from_empty = !is_man(sq[fr]);  // the move has been made already
-    print_kqrbnp(from_empty ? sq[target] : sq[fr]);
-    print_a1_h8(fr);
-    if (!from_empty && !xboard) putchar(sq[target] == EMPTY ? '-' : 'x');
-    print_a1_h8(target);
-    putchar(c);
+    if (const char* castling = castling_960_text(fr, to)) {
+        printf("%s ", castling);  // fischerandom: as the interface writes it
+    } else {
+        print_kqrbnp(from_empty ? sq[target] : sq[fr]);
+        print_a1_h8(fr);
+        if (!from_empty && !xboard) putchar(sq[target] == EMPTY ? '-' : 'x');
+        print_a1_h8(target);
+        putchar(c);
+    }
     if (flag == 1 && save_games == 1 && pgn) {
         p99_a1_h8(fr);
         fprintf(pgn, "%s", p99);

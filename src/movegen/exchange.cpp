@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "frontend/output.h"
@@ -32,6 +33,7 @@ inline constexpr int DIAGNOSTIC_MAGIC = 44;
 inline constexpr int DIAGNOSTIC_SQUARE = 65;  // e5
 
 inline constexpr int W_PAWN_STEP = 10, B_PAWN_STEP = -10;
+inline constexpr int STANDARD_KNIGHT_BYTES = 9;  // eight leaps and the terminator
 
 enum class Threat { keep, recompute, zero };
 
@@ -55,59 +57,103 @@ struct Attackers {
     int len[SEE_RAYS];
     int next[SEE_RAYS];  // the line's front: entries before it are used
     int w_knights, b_knights, w_knights_used, b_knights_used;
+    int lines[SEE_RAYS];  // the lines holding an entry, in line order: the rounds look only there
+    int n_lines;
+    signed char end[SEE_RAYS];  // the last square each walk read
+    bool collected;             // false: a shortcut answered before any line was walked
 };
 
-void push_entry(Attackers& a, int l, int code) {
-    if (a.len[l] < SEE_LINE_CAP) a.line[l][a.len[l]++] = code;
-}
+// What a code is to a line walk, by code + 8: most squares are empty or end the walk.
+inline constexpr unsigned char STRAIGHT_SLIDER = 1, DIAGONAL_SLIDER = 2, A_KING = 4;
+inline constexpr unsigned char LINE_KIND[16] = {
+    0, A_KING, STRAIGHT_SLIDER | DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, 0, 0, 0,
+    0, 0, 0, 0, DIAGONAL_SLIDER, STRAIGHT_SLIDER, STRAIGHT_SLIDER | DIAGONAL_SLIDER, A_KING};
+inline unsigned char line_kind(int code) { return LINE_KIND[code + 8]; }
 
 // Signed worth of a man: White positive, Black negative.
 int signed_value(int code) { return code > 0 ? men_value[code] : -men_value[-code]; }
 
-void collect_attackers(int t, Attackers& a) {
-    a.w_knights = a.b_knights = a.w_knights_used = a.b_knights_used = 0;
-    for (int i = 1; knight[i] != TABLE_END; ++i) {
-        const int c = sq[t + knight[i]];
-        if (c == KNIGHT) ++a.w_knights;
-        if (c == -KNIGHT) ++a.b_knights;
+// Walks one line from x on: sliders of the kind (either colour) are listed after the n entries
+// already there and passed, empty squares passed, anything else ends it. Returns the length.
+inline int walk_line(signed char* out, int n, int x, int d, unsigned char kind, signed char& end) {
+    for (;; x += d) {
+        const int c = sq[x];
+        if (c == EMPTY) continue;
+        if (!(line_kind(c) & kind)) {
+            end = static_cast<signed char>(x);
+            return n;
+        }
+        if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
     }
-    for (int l = 0; l < SEE_RAYS; ++l) a.len[l] = a.next[l] = 0;
+}
+
+// The knights of one list a leap away from t. The lists name every knight on the board; an
+// entry the caller's temporary move left behind no longer holds the knight and is passed over.
+inline int knights_leaping_to(const signed char* list, int code, int t) {
+    int n = 0;
+    for (int i = 0; list[i] != 0; ++i) {
+        const int s = list[i];
+        if (tab_dir[t][s] == KNIGHT_LEAP && sq[s] == code) ++n;
+    }
+    return n;
+}
+
+void collect_attackers(int t, Attackers& a) {
+    int wn = 0, bn = 0;
+    if (std::memcmp(knight + 1, nc_knight + 1, STANDARD_KNIGHT_BYTES) == 0) {
+        // The standard leaps are tab_dir's: a few list entries instead of eight squares.
+        wn = knights_leaping_to(piliwn, KNIGHT, t);
+        bn = knights_leaping_to(pilibn, -KNIGHT, t);
+    } else {
+        for (int i = 1; knight[i] != TABLE_END; ++i) {
+            const int c = sq[t + knight[i]];
+            if (c == KNIGHT) ++wn;
+            if (c == -KNIGHT) ++bn;
+        }
+    }
+    a.w_knights = wn;
+    a.b_knights = bn;
+    a.w_knights_used = a.b_knights_used = 0;
+    int lines = 0;
+    a.collected = true;
+    for (int l = 0; l < SEE_RAYS; ++l) a.len[l] = a.next[l] = 0;  // a variant may have fewer lines
     // Rank and file lines: rooks and queens of both colours are seen through each other.
     for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) {
         const int d = rook[1 + l];
-        int x = t + d;
-        if (std::abs(sq[x]) == KING) {
-            push_entry(a, l, sq[x]);
-            continue;
+        const int first = sq[t + d];
+        int n;
+        if (line_kind(first) & A_KING) {
+            a.line[l][0] = static_cast<signed char>(first);
+            a.end[l] = static_cast<signed char>(t + d);
+            n = 1;
+        } else {
+            n = walk_line(a.line[l], 0, t + d, d, STRAIGHT_SLIDER, a.end[l]);
         }
-        for (;; x += d) {
-            const int c = sq[x];
-            if (c == EMPTY) continue;
-            if (std::abs(c) != ROOK && std::abs(c) != QUEEN) break;
-            push_entry(a, l, c);
-        }
+        a.len[l] = n;
+        if (n != 0) a.lines[lines++] = l;
     }
     // Diagonals: a pawn on the first square counts only when it attacks t.
     for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l) {
         const int d = bishop[1 + l];
-        int x = t + d;
-        const int first = sq[x];
-        if (std::abs(first) == KING) {
-            push_entry(a, 4 + l, first);
-            continue;
+        const int k = 4 + l;
+        const int first = sq[t + d];
+        int n = 0;
+        a.end[k] = static_cast<signed char>(t + d);
+        if (line_kind(first) & A_KING) {
+            a.line[k][0] = static_cast<signed char>(first);
+            n = 1;
+        } else if (first == PAWN || first == -PAWN) {
+            if ((first == PAWN && d < 0) || (first == -PAWN && d > 0)) {
+                a.line[k][0] = static_cast<signed char>(first);
+                n = walk_line(a.line[k], 1, t + 2 * d, d, DIAGONAL_SLIDER, a.end[k]);
+            }
+        } else {
+            n = walk_line(a.line[k], 0, t + d, d, DIAGONAL_SLIDER, a.end[k]);
         }
-        if (first == PAWN || first == -PAWN) {
-            if ((first == PAWN && d > 0) || (first == -PAWN && d < 0)) continue;
-            push_entry(a, 4 + l, first);
-            x += d;
-        }
-        for (;; x += d) {
-            const int c = sq[x];
-            if (c == EMPTY) continue;
-            if (std::abs(c) != BISHOP && std::abs(c) != QUEEN) break;
-            push_entry(a, 4 + l, c);
-        }
+        a.len[k] = n;
+        if (n != 0) a.lines[lines++] = k;
     }
+    a.n_lines = lines;
 }
 
 bool front_is(const Attackers& a, int l, bool white) {
@@ -122,9 +168,12 @@ int pick_white(const Attackers& a, int& value) {
         pick = KNIGHT_PICK;
         value = men_value[KNIGHT];
     }
-    for (int l = 0; l < SEE_RAYS; ++l) {
-        if (!front_is(a, l, true)) continue;
-        const int v = signed_value(a.line[l][a.next[l]]);
+    for (int k = 0; k < a.n_lines; ++k) {
+        const int l = a.lines[k];
+        if (a.next[l] >= a.len[l]) continue;
+        const int c = a.line[l][a.next[l]];
+        if (c < 0) continue;
+        const int v = men_value[c];
         if (pick == NO_PICK || v < value) {
             pick = l;
             value = v;
@@ -139,9 +188,12 @@ int pick_black(const Attackers& a, int& value) {
         pick = KNIGHT_PICK;
         value = -men_value[KNIGHT];
     }
-    for (int l = 0; l < SEE_RAYS; ++l) {
-        if (!front_is(a, l, false)) continue;
-        const int v = signed_value(a.line[l][a.next[l]]);
+    for (int k = 0; k < a.n_lines; ++k) {
+        const int l = a.lines[k];
+        if (a.next[l] >= a.len[l]) continue;
+        const int c = a.line[l][a.next[l]];
+        if (c > 0) continue;
+        const int v = -men_value[-c];
         if (pick == NO_PICK || v > value) {
             pick = l;
             value = v;
@@ -206,10 +258,12 @@ int pawn_shortcut(int t, int c) {
     return -1;
 }
 
+int trial_exchange_value(int s);
+
 int threat_value(Threat r, int s) {
     if (r == Threat::keep) return start_SEE[s];
     if (r == Threat::zero) return 0;
-    const int v = find_SEE_value(s);
+    const int v = trial_exchange_value(s);
     return v < SEE_NOISE ? 0 : v;
 }
 
@@ -520,7 +574,10 @@ unsigned char settle_quiet(unsigned char q) {
 
 // --- the exchange value ---------------------------------------------------------------------
 
-int find_SEE_value(int t) {
+namespace {
+
+int exchange_value(int t, Attackers& a) {
+    a.collected = false;
     const int c = sq[t];
     if (!is_man(c)) return 0;
     // Step 1. Shortcuts: a lesser attacker wins a fixed amount.
@@ -529,7 +586,6 @@ int find_SEE_value(int t) {
 
     // Step 2-3. The man on t and every attacker, line by line.
     const int target = c > 0 ? men_value[c] : -men_value[-c];
-    Attackers a;
     collect_attackers(t, a);
     const bool diagnose = magic == DIAGNOSTIC_MAGIC && t == DIAGNOSTIC_SQUARE;
 
@@ -584,6 +640,86 @@ int find_SEE_value(int t) {
                 }
             }
         }
+    }
+}
+
+// --- the same exchange after trial moves of one node ----------------------------------------
+// While a node's moves are ordered its board is fixed; a trial move changes only its origin
+// (emptied) and its destination. An exchange computed on s after a trial move from f is
+// therefore the exchange after any other trial move from f whose destination the computation
+// never read: it read s, each line up to the square where its walk stopped, and the leap
+// squares (the diagonal neighbours when a shortcut answered). Kept for the standard move
+// tables only, where tab_dir names every line and leap the walks follow.
+
+struct ThreatMemo {
+    uint32_t stamp;  // the node it belongs to; 0 never
+    signed char s, f;
+    bool collected;
+    signed char end[SEE_RAYS];
+    int value;
+};
+inline constexpr int THREAT_MEMO_SLOTS = 1024;
+ThreatMemo threat_memo[THREAT_MEMO_SLOTS];
+uint32_t memo_stamp = 0;
+bool memo_on = false;
+signed char line_of_step[2 * KNIGHT_LEAP + 1];  // line index by step + 21; -1 none
+
+bool standard_table(const signed char* table, const signed char* standard) {
+    for (int i = 1; i < MOVE_TABLE_BYTES; ++i) {
+        if (table[i] != standard[i]) return false;
+        if (table[i] == TABLE_END) return true;
+    }
+    return true;
+}
+
+// Whether computing the entry read square x.
+bool memo_read(const ThreatMemo& m, int x) {
+    if (x == m.s) return true;
+    const int d = tab_dir[m.s][x];
+    if (d == 0) return false;
+    if (!m.collected) return x == m.s + 9 || x == m.s + 11 || x == m.s - 9 || x == m.s - 11;
+    if (d == KNIGHT_LEAP) return true;
+    const int l = line_of_step[d + KNIGHT_LEAP];
+    if (l < 0) return true;
+    return (x - m.s) / d <= (m.end[l] - m.s) / d;
+}
+
+int trial_exchange_value(int s) {
+    if (!memo_on || prefr == 0 || s == preto) return find_SEE_value(s);
+    ThreatMemo& m = threat_memo[(s * 101 + prefr) & (THREAT_MEMO_SLOTS - 1)];
+    if (m.stamp == memo_stamp && m.s == s && m.f == prefr && !memo_read(m, preto)) return m.value;
+    Attackers a;
+    const int v = exchange_value(s, a);
+    ThreatMemo fresh;
+    fresh.stamp = memo_stamp;
+    fresh.s = static_cast<signed char>(s);
+    fresh.f = prefr;
+    fresh.collected = a.collected;
+    for (int l = 0; l < SEE_RAYS; ++l) fresh.end[l] = a.collected ? a.end[l] : 0;
+    fresh.value = v;
+    if (!memo_read(fresh, preto)) m = fresh;  // a value that depends on preto is not kept
+    return v;
+}
+
+}  // namespace
+
+int find_SEE_value(int t) {
+    Attackers a;
+    return exchange_value(t, a);
+}
+
+void new_exchange_position() {
+    memo_on = trial_exchange_memo && magic != DIAGNOSTIC_MAGIC && standard_table(knight, nc_knight) &&
+              standard_table(rook, nc_rook) && standard_table(bishop, nc_bishop);
+    if (!memo_on) return;
+    if (++memo_stamp == 0) {  // after 2^32 nodes: start the stamps afresh
+        for (ThreatMemo& m : threat_memo) m.stamp = 0;
+        memo_stamp = 1;
+    }
+    for (signed char& l : line_of_step) l = -1;
+    for (int l = 0; l < 4; ++l) {
+        line_of_step[rook[1 + l] + KNIGHT_LEAP] = static_cast<signed char>(l);
+        line_of_step[bishop[1 + l] + KNIGHT_LEAP] = static_cast<signed char>(4 + l);
     }
 }
 

@@ -11,8 +11,10 @@ inline int w_worst_SEE = 0;             // worst exposure after the trial move (
 inline unsigned char sw_worst = 0;      // 1 while the worst squares are asked explicitly
 inline signed char prefr = 0, preto = 0;  // the trial move; prefr 0 = none in force
 inline signed char pretobefore = -1;    // what stood on preto before it (-1 empty)
+inline bool trial_exchange_memo = true;  // reuse exchanges across a node's trial moves (off: tests)
 
 int find_SEE_value(int square);
+void new_exchange_position();  // a node's moves are about to be ordered: its board is fixed
 void w_find_start_SEE(int square);
 void b_find_start_SEE(int square);
 void w_find_SEE(int square);

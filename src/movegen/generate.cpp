@@ -92,6 +92,76 @@ static inline void record_check(int step, int from, int king_square) {
     }
 }
 
+// One man's walk, for one side and one mode: the side's attack table, the quiet test and the
+// check on the way, in full mode the moves as well. What cannot change during the walk (the
+// side, the mode, whether anything filters a move at all) is settled before it.
+template <bool WHITE_SIDE, bool FULL>
+static void walk_man(const signed char* table, int from, int code) {
+    signed char* const attack = WHITE_SIDE ? attack_w_min : attack_b_min;
+    const int enemy_king = WHITE_SIDE ? sqbk : sqwk;
+    const bool is_king = code == (WHITE_SIDE ? KING : -KING);
+    const bool slides = table[0] == 7;
+    // Off check, outside a double check and outside gridchess every move of a man is stored.
+    const bool filtered = FULL && (checking_direction1 != 0 || only_kingmoves_from != 0 ||
+                                   chess_variant == CODE_GRIDCHESS);
+    // The list's end in a local: the walk's stores cannot then make the compiler read it again.
+    signed char* const fr_out = move_fr[ply];
+    signed char* const to_out = move_to[ply];
+    int point = move_point;
+    auto store = [&](int s) {
+        if (point >= MAX_MOVES) {
+            ++list_full;
+            return;
+        }
+        fr_out[point] = static_cast<signed char>(from);
+        to_out[point] = static_cast<signed char>(s);
+        ++point;
+    };
+    for (int i = 1; table[i] != TABLE_END; ++i) {
+        const int d = table[i];
+        for (int s = from + d;; s += d) {
+            const int target = sq[s];
+            if (target == BORDER) break;
+            if (WHITE_SIDE ? code < attack[s] : code > attack[s]) {
+                attack[s] = static_cast<signed char>(code);
+                if (WHITE_SIDE)
+                    w_attack_quiet(s);
+                else
+                    b_attack_quiet(s);
+                if (s == enemy_king) {
+                    if (FULL)
+                        make2_move_status = 1;
+                    else
+                        record_check(d, from, s);
+                }
+            }
+            if (WHITE_SIDE ? target > 1 : target < -1) break;  // an own man: defended, not a move
+            if (FULL) {
+                if (is_king) {
+                    const bool enemy_pawn_attacks =
+                        WHITE_SIDE ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
+                                   : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
+                    // Stepping on along the checking line stays in check only from a slider;
+                    // a pawn, or a leaper of a variant, reaches no further than it already does.
+                    if ((d == checking_direction1 && checker_is_slider()) ||
+                        (d == checking_direction2 &&
+                         sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN)) ||
+                        enemy_pawn_attacks)
+                        break;
+                    if (!(chess_variant == CODE_GRIDCHESS && grid[s] == grid[from])) store(s);
+                } else if (!filtered ||
+                           !((checking_direction1 != 0 && !sq_avoid_check[s]) ||
+                             (only_kingmoves_from && from != only_kingmoves_from) ||
+                             (chess_variant == CODE_GRIDCHESS && grid[s] == grid[from]))) {
+                    store(s);
+                }
+            }
+            if (target != EMPTY || !slides) break;
+        }
+    }
+    move_point = static_cast<decltype(move_point)>(point);
+}
+
 void generate_moves_2(const signed char* table, int from) {
     if (chess_variant == 1 && pawncovered(from)) return;
     const int code = sq[from];
@@ -102,54 +172,17 @@ void generate_moves_2(const signed char* table, int from) {
         shop();
         return;
     }
-    const bool white = wh_bl == WHITE;
-    const int enemy_king = white ? sqbk : sqwk;
     const bool full = gen_moves_mode == FULL_MODE;
-    const bool is_king = code == KING * wh_bl;
-    const int range = table[0];
-    for (int i = 1; table[i] != TABLE_END; ++i) {
-        const int d = table[i];
-        for (int s = from + d;; s += d) {
-            const int target = sq[s];
-            if (target == BORDER) break;
-            if (white ? code < attack_w_min[s] : code > attack_b_min[s]) {
-                if (white) {
-                    attack_w_min[s] = static_cast<signed char>(code);
-                    w_attack_quiet(s);
-                } else {
-                    attack_b_min[s] = static_cast<signed char>(code);
-                    b_attack_quiet(s);
-                }
-                if (s == enemy_king) {
-                    if (full)
-                        make2_move_status = 1;
-                    else
-                        record_check(d, from, s);
-                }
-            }
-            if (white ? target > 1 : target < -1) break;  // an own man: defended, not a move
-            if (full) {
-                bool store = true;
-                if (is_king) {
-                    const bool enemy_pawn_attacks =
-                        white ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
-                              : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
-                    // Stepping on along the checking line stays in check only from a slider;
-                    // a pawn, or a leaper of a variant, reaches no further than it already does.
-                    const bool checker_slides = checker_is_slider();
-                    if ((d == checking_direction1 && checker_slides) ||
-                        (d == checking_direction2 && sq[from - d] != -PAWN * wh_bl) ||
-                        enemy_pawn_attacks)
-                        break;
-                } else if (checking_direction1 != 0 && !sq_avoid_check[s]) {
-                    store = false;
-                }
-                if (only_kingmoves_from && from != only_kingmoves_from) store = false;
-                if (chess_variant == CODE_GRIDCHESS && grid[s] == grid[from]) store = false;
-                if (store) store_move(from, s);
-            }
-            if (target != EMPTY || range != 7) break;
-        }
+    if (wh_bl == WHITE) {
+        if (full)
+            walk_man<true, true>(table, from, code);
+        else
+            walk_man<true, false>(table, from, code);
+    } else {
+        if (full)
+            walk_man<false, true>(table, from, code);
+        else
+            walk_man<false, false>(table, from, code);
     }
 }
 
@@ -208,7 +241,43 @@ void generate_pawn_moves(int from) {
     }
 }
 
+// Every square between king and its target and between rook and its target is empty, apart
+// from the two men themselves.
+static bool castling_960_way_free(int king_sq, int rook_sq, int king_to, int rook_to) {
+    const int spans[2][2] = {{king_sq, king_to}, {rook_sq, rook_to}};
+    for (const auto& span : spans) {
+        const int lo = span[0] < span[1] ? span[0] : span[1];
+        const int hi = span[0] < span[1] ? span[1] : span[0];
+        for (int s = lo; s <= hi; ++s)
+            if (sq[s] != EMPTY && s != king_sq && s != rook_sq) return false;
+    }
+    return true;
+}
+
+// fischerandom: the castlings of the rights kept, as the king taking its own rook. Whether the
+// king passes an attacked square is judged with the enemy attack table (illegal_king_move).
+static void generate_castlings_960() {
+    const bool white = wh_bl == WHITE;
+    const int king_sq = white ? sqwk : sqbk;
+    const PositionRecord& rec = p[ply];
+    const int rights[2] = {white ? rec.castle_w_short : rec.castle_b_short,
+                           white ? rec.castle_w_long : rec.castle_b_long};
+    const int rooks[2] = {castle_rook_square[white ? CASTLE_W_SHORT : CASTLE_B_SHORT],
+                          castle_rook_square[white ? CASTLE_W_LONG : CASTLE_B_LONG]};
+    for (int i = 0; i < 2; ++i) {
+        if (rights[i] != 1 || rooks[i] == 0 || sq[rooks[i]] != ROOK * wh_bl) continue;
+        int king_to = 0, rook_to = 0;
+        castling_960_targets(king_sq, rooks[i], king_to, rook_to);
+        if (castling_960_way_free(king_sq, rooks[i], king_to, rook_to))
+            store_move(king_sq, rooks[i]);
+    }
+}
+
 static void generate_castlings() {
+    if (chess_variant == CODE_FISCHERANDOM) {
+        generate_castlings_960();
+        return;
+    }
     const int base = wh_bl == WHITE ? 0 : 70;  // black: every square + 70
     const int k = KING * wh_bl, r = ROOK * wh_bl;
     const PositionRecord& rec = p[ply];
@@ -236,6 +305,7 @@ void generate_moves() {
     const signed char* tmpl = white ? attack_w_nul : attack_b_nul;
     for (int s = FIRST_SQUARE; s < ATTACK_CELLS; ++s) table[s] = tmpl[s];
     move_point = 0;
+    make2_move_status = 0;  // each pass gives its own verdict; a stale one would empty every list
     only_kingmoves_from = 0;
     if (checking_direction2 != 0 && gen_moves_mode == FULL_MODE)
         only_kingmoves_from = white ? sqwk : sqbk;
@@ -303,6 +373,16 @@ int illegal_king_move(int from, int to) {
         return white ? attack_b_min[s] > NO_BLACK_ATTACK : attack_w_min[s] < NO_WHITE_ATTACK;
     };
     if (to > LAST_SQUARE || from != (white ? sqwk : sqbk)) return 0;
+    if (is_castling_960(from, to)) {
+        // Not in check and no square of the king's way attacked, its target included.
+        int king_to = 0, rook_to = 0;
+        castling_960_targets(from, to, king_to, rook_to);
+        const int step = king_to >= from ? 1 : -1;
+        for (int s = from;; s += step) {
+            if (attacked(s)) return 1;
+            if (s == king_to) return 0;
+        }
+    }
     if (attacked(to)) return 1;
     const int base = white ? 0 : 70;
     if (from == SQ_E1 + base && to == SQ_G1 + base)

@@ -14,7 +14,7 @@ inline signed char attack_w_min[ATTACK_CELLS];  // cheapest white attacker's cod
 inline signed char attack_b_min[ATTACK_CELLS];  // cheapest black attacker's code, -8 = none
 inline signed char attack_w_nul[ATTACK_CELLS];  // reset templates (set by nulstil)
 inline signed char attack_b_nul[ATTACK_CELLS];
-inline signed char move_point = 0;              // moves stored so far at this ply
+inline int move_point = 0;                      // moves stored so far at this ply
 inline signed char checking_direction1 = 0;     // step from the checking man toward the king
 inline signed char checking_direction2 = 0;     // the second checker's step (double check)
 inline signed char sq_checking_man = 0, sq_checked_king = 0;

@@ -9,6 +9,7 @@
 #include "movegen/check.h"
 #include "movegen/exchange.h"
 #include "movegen/generate.h"
+#include "position/variants.h"
 #include "search/retreat.h"
 #include "search/search.h"
 #include "search/table.h"
@@ -92,6 +93,17 @@ int check_test(int from, int to) {
     return 0;
 }
 
+// Where the mover's square is kept (its list entry, or the king's square); a trial move
+// writes its destination there and its origin back, the list order untouched.
+signed char* list_entry(int f, int m) {
+    if (m == KING) return &sqwk;
+    if (m == -KING) return &sqbk;
+    signed char* list = pili_for(m);
+    for (int i = 0; list[i] != 0 && i < PILI_SQUARES; ++i)
+        if (list[i] == f) return &list[i];
+    return nullptr;
+}
+
 // --- White -----------------------------------------------------------------------------------
 
 // The exposure of White's men after the trial move: the two worst squares first, then the
@@ -121,7 +133,8 @@ int w_trial_move(int f, int t, int m) {
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
-    change_pili(f, t, m);
+    signed char* const entry = list_entry(f, m);
+    if (entry) *entry = static_cast<signed char>(t);
     prefr = static_cast<signed char>(f);
     preto = static_cast<signed char>(t);
     pretobefore = captured;
@@ -129,7 +142,7 @@ int w_trial_move(int f, int t, int m) {
     // through f would have attacked f, so a separate estimate here would only be thrown away.
     start_SEE[t] = 0;
     w_exposure_scan();
-    change_pili(t, f, m);
+    if (entry) *entry = static_cast<signed char>(f);
     sq[f] = static_cast<signed char>(m);
     sq[t] = captured;
     prefr = 0;
@@ -181,7 +194,10 @@ void w_score_move(int i) {
     bool castling = false;
     if (f == sqwk) {
         bool illegal = t <= LAST_SQUARE && attack_b_min[t] > NO_BLACK_ATTACK;
-        if (f == SQ_E1 && t == SQ_G1) {
+        if (is_castling_960(f, t)) {
+            castling = true;
+            illegal = illegal_king_move(f, t) != 0;
+        } else if (f == SQ_E1 && t == SQ_G1) {
             castling = true;
             illegal = illegal || attack_b_min[SQ_E1] > NO_BLACK_ATTACK ||
                       attack_b_min[SQ_F1] > NO_BLACK_ATTACK;
@@ -207,7 +223,7 @@ void w_score_move(int i) {
         }
     }
     if (castling) {
-        value = w_king_placement(f, t);
+        value = w_king_placement(f, castling_king_target(f, t));
         return;
     }
     // Step 3. The table's move goes first.
@@ -328,7 +344,8 @@ int b_trial_move(int f, int t, int m) {
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
-    change_pili(f, t, m);
+    signed char* const entry = list_entry(f, m);
+    if (entry) *entry = static_cast<signed char>(t);
     prefr = static_cast<signed char>(f);
     preto = static_cast<signed char>(t);
     pretobefore = captured;
@@ -336,7 +353,7 @@ int b_trial_move(int f, int t, int m) {
     // through f would have attacked f, so a separate estimate here would only be thrown away.
     start_SEE[t] = 0;
     b_exposure_scan();
-    change_pili(t, f, m);
+    if (entry) *entry = static_cast<signed char>(f);
     sq[f] = static_cast<signed char>(m);
     sq[t] = captured;
     prefr = 0;
@@ -386,7 +403,10 @@ void b_score_move(int i) {
     bool castling = false;
     if (f == sqbk) {
         bool illegal = t <= LAST_SQUARE && attack_w_min[t] < NO_WHITE_ATTACK;
-        if (f == SQ_E8 && t == SQ_G8) {
+        if (is_castling_960(f, t)) {
+            castling = true;
+            illegal = illegal_king_move(f, t) != 0;
+        } else if (f == SQ_E8 && t == SQ_G8) {
             castling = true;
             illegal = illegal || attack_w_min[SQ_E8] < NO_WHITE_ATTACK ||
                       attack_w_min[SQ_F8] < NO_WHITE_ATTACK;
@@ -412,7 +432,7 @@ void b_score_move(int i) {
         }
     }
     if (castling) {
-        value = b_king_placement(f, t);
+        value = b_king_placement(f, castling_king_target(f, t));
         return;
     }
     // Step 3. The table's move goes first.
@@ -524,6 +544,7 @@ void make_move_array_extra() {
 
     // Preparation.
     prefr = 0;  // no trial move is on the board
+    new_exchange_position();
     const int tenth = startmateriel / 10 > 0 ? startmateriel / 10 : 1;
     phase = (w_materiel[ply] + b_materiel[ply] - two_kings) / tenth;
     w_centre = w_pawn = w_capture = WEIGHT;

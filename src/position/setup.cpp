@@ -57,10 +57,53 @@ struct Placement {
     int side_index;      // index of the side letter in the string
     int digits[TEXT_BUFFER];
     int digit_count;
+    int white_king, black_king;  // their squares
 };
 
 static bool refuse(const char* why) {
     printf("\nIllegal position: %s\n", why);
+    return false;
+}
+
+static int cell(const Placement& pl, int s) {
+    return s < 0 || s >= BOARD_CELLS ? BORDER : pl.board[s];  // the alfil leaps past the edge
+}
+
+// Whether the man of code stands on s and may attack: under variant code 1 a man defended by a
+// friendly pawn does nothing, as in the generator.
+static bool attacker_on(const Placement& pl, int s, int code) {
+    if (cell(pl, s) != code) return false;
+    if (chess_variant != 1 || !variant) return true;
+    return code > 0 ? !(cell(pl, s - 9) == PAWN || cell(pl, s - 11) == PAWN)
+                    : !(cell(pl, s + 9) == -PAWN || cell(pl, s + 11) == -PAWN);
+}
+
+// Whether side by attacks the square, with the working move tables of the variant: the walks of
+// the generator taken backwards from the square.
+static bool square_attacked(const Placement& pl, int square, int by) {
+    if (attacker_on(pl, square - 9 * by, PAWN * by) || attacker_on(pl, square - 11 * by, PAWN * by))
+        return true;
+    const bool queen_leaps = chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP;
+    const struct {
+        const signed char* table;
+        int kind;
+        bool used;
+    } movers[] = {
+        {rook, ROOK, true},   {bishop, BISHOP, true}, {knight, KNIGHT, true},
+        {king, KING, chess_variant != 1}, {queen, QUEEN, true}, {knight, QUEEN, queen_leaps},
+    };
+    for (const auto& m : movers) {
+        if (!m.used) continue;
+        for (int i = 1; m.table[i] != TABLE_END; ++i) {
+            const int d = m.table[i];
+            for (int s = square - d;; s -= d) {
+                const int c = cell(pl, s);
+                if (c == BORDER) break;
+                if (c == m.kind * by && attacker_on(pl, s, c)) return true;
+                if (c != EMPTY || m.table[0] != 7) break;
+            }
+        }
+    }
     return false;
 }
 
@@ -111,11 +154,14 @@ static bool read_placement(const char* text, Placement& pl) {
     pl.side_index = i + 1;
     const char side = text[pl.side_index];
     if (side == '\0' || side == '\n' || side == '\r') return refuse("no side to move");
+    if (side != 'w' && side != 'b') return refuse("the side to move is neither w nor b");
 
     int count[15] = {0};
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
         const int c = pl.board[s];
         if (!is_man(c)) continue;
+        if (c == KING) pl.white_king = s;
+        if (c == -KING) pl.black_king = s;
         if (++count[c + 7] > (c == KING || c == -KING ? 1 : MAX_MEN_OF_KIND))
             return refuse(c == KING || c == -KING ? "two kings of one colour"
                                                   : "more than ten men of one kind");
@@ -123,6 +169,12 @@ static bool read_placement(const char* text, Placement& pl) {
             return refuse("a pawn on the first or last rank");
     }
     if (count[KING + 7] == 0 || count[-KING + 7] == 0) return refuse("a colour without a king");
+    // The side to move could take the king: no move can have led here, and the search would
+    // find every move of the side to move illegal.
+    const bool white_to_move = side == 'w';
+    if (square_attacked(pl, white_to_move ? pl.black_king : pl.white_king,
+                        white_to_move ? WHITE : BLACK))
+        return refuse("the side not to move is in check");
     return true;
 }
 
@@ -211,11 +263,8 @@ bool make_array_ply_zero() {
         else
             add_pili(s, c);
     }
+    if (chess_variant == CODE_FISCHERANDOM) find_castle_rooks_960();  // the rooks of the rights
 
-    if (side != 'w' && side != 'b') {
-        printf(" wh-bl wrong ");
-        shop();
-    }
     if (!xboard) read_solution(xxx, pl.side_index);
 
     nulstil();
@@ -241,13 +290,17 @@ bool set_fen(const char* fen) {
         ++n;
     }
     if (n < 2) return refuse("no side to move");
+    if (strcmp(fields[1], "w") != 0 && strcmp(fields[1], "b") != 0)
+        return refuse("the side to move is neither w nor b");
     char text[TEXT_BUFFER];
     snprintf(text, sizeof text, "%.200s %.20s", fields[0], fields[1]);
     strlcpy(xxx, text);
     if (!make_array_ply_zero()) return false;
 
     PositionRecord& r = p[0];
-    if (n >= 3 && strcmp(fields[2], "-") != 0) {
+    if (n >= 3 && chess_variant == CODE_FISCHERANDOM) {
+        read_castling_field_960(fields[2]);  // X-FEN or Shredder-FEN letters
+    } else if (n >= 3 && strcmp(fields[2], "-") != 0) {
         // A right stays only where the placement allows it (set-up already cleared the others).
         r.castle_w_short &= strchr(fields[2], 'K') != nullptr;
         r.castle_w_long &= strchr(fields[2], 'Q') != nullptr;
@@ -287,10 +340,11 @@ void new_game() {
     }
     init_hash();
     if (!use_setboard && !analyze_on) {
-        const char* array = shatranj_variant     ? SHATRANJ_ARRAY
-                            : knightmate_variant ? KNIGHTMATE_ARRAY
-                            : nightrider_variant ? NIGHTRIDER_ARRAY
-                                                 : START_ARRAY;
+        // The array of the variant in force, which the interface may have chosen.
+        const char* array = chess_variant == CODE_SHATRANJ     ? SHATRANJ_ARRAY
+                            : chess_variant == CODE_KNIGHTMATE ? KNIGHTMATE_ARRAY
+                            : chess_variant == CODE_NIGHTRIDER ? NIGHTRIDER_ARRAY
+                                                               : START_ARRAY;
         strlcpy(xxx, array);
         make_array_ply_zero();
     }

@@ -125,6 +125,25 @@ static void print_root_move_info(int from, int to, int c) {
     }
 }
 
+// fischerandom: king and rook leave their squares, then take theirs; the squares may overlap.
+// The king's key term has left `from` already.
+static void apply_castling_960(int from, int rook_from, int king_code) {
+    const int rook_code = king_code > 0 ? ROOK : -ROOK;
+    int king_to = 0, rook_to = 0;
+    castling_960_targets(from, rook_from, king_to, rook_to);
+    toggle_man(rook_from, rook_code);
+    sq[from] = EMPTY;
+    sq[rook_from] = EMPTY;
+    sq[king_to] = static_cast<signed char>(king_code);
+    sq[rook_to] = static_cast<signed char>(rook_code);
+    toggle_man(king_to, king_code);
+    toggle_man(rook_to, rook_code);
+    change_pili(from, king_to, king_code);
+    change_pili(rook_from, rook_to, rook_code);
+    const int pp = ply;
+    centre[pp] = centre[pp - 1] + (king_code > 0 ? 1 : -1) * ((centrum[king_to] - centrum[from]) / 4);
+}
+
 // Step 3. Apply the move to board, lists, material, rights and the running keys.
 // wh_bl is still the mover here.
 void apply_move(signed char from, signed char to) {
@@ -137,6 +156,8 @@ void apply_move(signed char from, signed char to) {
     int* own_material = mover == WHITE ? w_materiel : b_materiel;
     int* their_material = mover == WHITE ? b_materiel : w_materiel;
 
+    const bool castling = is_castling_960(from, to);  // the king takes its own rook
+    castled_960[pp - 1] = castling;
     move_fr_before[pp - 1] = static_cast<signed char>(c);
     toggle_man(from, c);
     int promoted = 0;
@@ -160,23 +181,28 @@ void apply_move(signed char from, signed char to) {
             own_material[pp] += men_value[kind] - men_value[PAWN];
         }
     } else {
-        r.fifty_count = sq[t] == EMPTY ? static_cast<signed char>(r.fifty_count + 1) : 0;
+        r.fifty_count =
+            sq[t] == EMPTY || castling ? static_cast<signed char>(r.fifty_count + 1) : 0;
     }
     if (parent.ep_square != 0) toggle_ep(parent.ep_square);
     if (r.ep_square != 0) toggle_ep(r.ep_square);
     if (info_out > 0) print_root_move_info(from, t, c);
 
-    move_to_before[pp - 1] = sq[t];
+    move_to_before[pp - 1] = castling ? EMPTY : sq[t];
 
-    // The king leaving its square clears both rights of its side. In wildcastle the king may
-    // stand on d1 or e1, and another man leaving e1 clears nothing.
-    const bool wild = chess_variant == CODE_WILDCASTLE;
-    const bool w_king_leaves = wild ? c == KING : from == SQ_E1;
-    const bool b_king_leaves = wild ? c == -KING : from == SQ_E8;
-    if (from == SQ_H1 || t == SQ_H1 || w_king_leaves) r.castle_w_short = 0;
-    if (from == SQ_H8 || t == SQ_H8 || b_king_leaves) r.castle_b_short = 0;
-    if (from == SQ_A1 || t == SQ_A1 || w_king_leaves) r.castle_w_long = 0;
-    if (from == SQ_A8 || t == SQ_A8 || b_king_leaves) r.castle_b_long = 0;
+    if (chess_variant == CODE_FISCHERANDOM) {
+        clear_castle_rights_960(r, from, t, c);  // the rooks of the rights stand anywhere
+    } else {
+        // The king leaving its square clears both rights of its side. In wildcastle the king
+        // may stand on d1 or e1, and another man leaving e1 clears nothing.
+        const bool wild = chess_variant == CODE_WILDCASTLE;
+        const bool w_king_leaves = wild ? c == KING : from == SQ_E1;
+        const bool b_king_leaves = wild ? c == -KING : from == SQ_E8;
+        if (from == SQ_H1 || t == SQ_H1 || w_king_leaves) r.castle_w_short = 0;
+        if (from == SQ_H8 || t == SQ_H8 || b_king_leaves) r.castle_b_short = 0;
+        if (from == SQ_A1 || t == SQ_A1 || w_king_leaves) r.castle_w_long = 0;
+        if (from == SQ_A8 || t == SQ_A8 || b_king_leaves) r.castle_b_long = 0;
+    }
     if (r.castle_w_short != parent.castle_w_short)
         uli_sletigenx ^= randi_idx[28], uli_sletigenx2 ^= randi_idx2[28], uli_sletigen ^= randi_id[2];
     if (r.castle_w_long != parent.castle_w_long)
@@ -186,6 +212,10 @@ void apply_move(signed char from, signed char to) {
     if (r.castle_b_long != parent.castle_b_long)
         uli_sletigenx ^= randi_idx[70], uli_sletigenx2 ^= randi_idx2[70], uli_sletigen ^= randi_id[5];
 
+    if (castling) {
+        apply_castling_960(from, t, c);
+        return;
+    }
     const int captured = sq[t];
     if (captured != EMPTY) {
         toggle_man(t, captured);
@@ -397,6 +427,9 @@ void bookkeep_checks() {
         unpack_promotion(t, step, kind);
         // The promoted man stands on the real destination: from + step for White, - for Black.
         t = from + (wh_bl == BLACK ? step : -step);
+    } else if (castled_960[pp - 1]) {
+        int rook_to = 0;
+        castling_960_targets(from, t, t, rook_to);  // the king's square: no check reported
     }
     const int man = sq[t];
     const int a = abs_i(man);
@@ -545,12 +578,29 @@ static void trace_node_entry(signed char from, signed char to) {
     if (printpreval == 1) fprintf(fp, " preval:%d", value);
 }
 
+// The child's table slot and evaluation-cache record are asked for before the move is made,
+// so the memory reads overlap the work of making it. The key is the plain move's (no rights,
+// en passant or promotion): where it is wrong the probe reads as before, only unhelped.
+static inline void prefetch_child(int from, int to) {
+    if (from < FIRST_SQUARE || from > LAST_SQUARE || to < FIRST_SQUARE || to > LAST_SQUARE) return;
+    const int c = sq[from], captured = sq[to];
+    if (!is_man(c)) return;
+    uint32_t key = p[ply].key_idx ^ randi_idx[SIDE_KEY_CELL] ^ randi_idx[key_cell(from, c)] ^
+                   randi_idx[key_cell(to, c)];
+    if (is_man(captured)) key ^= randi_idx[key_cell(to, captured)];
+    const uint32_t slot = key & hash_maxindex & static_cast<uint32_t>(HASH_ENTRIES - 1);
+    __builtin_prefetch(&compa[slot]);
+    __builtin_prefetch(reinterpret_cast<const char*>(&compa[slot]) + sizeof(HashEntry) - 1);
+    __builtin_prefetch(&eval_cache[slot]);
+}
+
 void make_move(signed char& from, signed char& to, int game_flag) {
     if (from < FIRST_SQUARE || from > LAST_SQUARE) {
         printf("\n fr-is-wrong:%d nodes=%.0f ", from, tv_nodes);
         shop();
         happens[0] = 'F';
     }
+    prefetch_child(from, to);
     const int mover = wh_bl;
     enter_ply(game_flag);
     apply_move(from, to);

@@ -1,7 +1,12 @@
 #pragma once
 // Making a move one ply deeper (make_move) and its named steps.
 
+#include "position/board.h"
+
 namespace vintrel {
+
+// castled_960[k]: the move from ply k was a fischerandom castling (its rook is no capture).
+inline bool castled_960[PLY_SLOTS];
 
 void make_move(signed char& from, signed char& to, int game_flag);
 

@@ -3,13 +3,13 @@
 #include "search/bench.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "frontend/output.h"
 #include "movegen/generate.h"
 #include "position/setup.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/game_state.h"
 #include "search/search.h"
 #include "search/table.h"
 
@@ -37,8 +37,8 @@ double bench(bool print) {
     const int saved_levels[] = {0, gameinxmin, moves_inxmin, Fischerstartmin,
                                 mateinx};
     const double saved_secprmove = secprmove;
-    char saved_position[TEXT_BUFFER];
-    strlcpy(saved_position, gem_xxx);
+    static GameState game;  // the game goes on afterwards exactly as it stood
+    save_game_state(game);
 
     last_iteration = BENCH_DEPTH;
     poll_input = 0;  // waiting input must not end a bench early
@@ -75,8 +75,7 @@ double bench(bool print) {
     moves_inxmin = saved_levels[2], Fischerstartmin = saved_levels[3], mateinx = saved_levels[4];
     secprmove = saved_secprmove;
     init_hash();
-    strlcpy(xxx, saved_position);
-    make_array_ply_zero();  // back to the position last set up
+    restore_game_state(game);
     return total;
 }
 

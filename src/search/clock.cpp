@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,8 +39,12 @@ int bioskey() {
     if (pfd.revents & (POLLERR | POLLNVAL)) return 1;  // a broken pipe counts as waiting input
     int waiting = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) return 1;
-    if (waiting <= 0) return (pfd.revents & POLLHUP) ? 1 : 0;
-    return waiting;
+    if (waiting > 0) return waiting;
+    // The end of input counts as waiting input, so that the loop reads it and ends: a closed
+    // pipe says so by POLLHUP, a file by being read to its end (poll calls a file always ready).
+    if (pfd.revents & POLLHUP) return 1;
+    struct stat st;
+    return fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 bool game_in_x_level() { return gameinxmin > 0; }

@@ -44,8 +44,8 @@ void gen_moves_ply_zero() {
         ++kept;
     }
     move_fr[0][kept] = END_OF_LIST;
-    mobilitet[0] = static_cast<signed char>(kept);
-    realmoves[0] = static_cast<signed char>(kept);
+    mobilitet[0] = kept;
+    realmoves[0] = kept;
     king_in_check[0] = wh_bl == WHITE ? attack_b_min[sqwk] != NO_BLACK_ATTACK
                                       : attack_w_min[sqbk] != NO_WHITE_ATTACK;
     sel_delay[0] = 0;
@@ -221,7 +221,7 @@ static void walk_iteration(int n) {
                 if (asked == INPUT_ABANDON) search_abandoned = 1;
                 stop_at_root();
                 exhausted = true;
-            } else if (clock_says_stop()) {
+            } else if (clock_says_stop() || (node_cap > 0 && tv_nodes > node_cap)) {
                 time_stop = 1;
                 stop_at_root();
                 exhausted = true;
@@ -430,7 +430,7 @@ void computer_and_display() {
         gem_last_ply[0] = last_ply;
         if (mobilitet[0] > 2) {
             for (int i = 0; i < mobilitet[0]; ++i) {
-                move_pointer[0] = static_cast<signed char>(i);
+                move_pointer[0] = i;
                 get_next_good_move();
             }
             move_pointer[0] = 0;

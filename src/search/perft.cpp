@@ -2,6 +2,7 @@
 // with its king-capture test, the castling rule), every promotion piece included.
 #include "search/perft.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "position/setup.h"
 #include "search/advance.h"
 #include "search/clock.h"
+#include "search/game_state.h"
 #include "search/retreat.h"
 #include "search/search.h"
 
@@ -32,7 +34,7 @@ static void build_root_list() {
 
 // One move of the current ply made as the search makes it; false when it was illegal.
 static bool perft_make(int i) {
-    move_pointer[ply] = static_cast<signed char>(i);
+    move_pointer[ply] = i;
     const signed char from = move_fr[ply][i], to = move_to[ply][i];
     const int mover = wh_bl;
     enter_ply(0);
@@ -94,21 +96,26 @@ double perft_divide(int depth, bool print) {
 double perft(int depth) { return perft_divide(depth, false); }
 
 void perft_command(const char* arguments) {
-    int depth = 0;
-    int used = 0;
-    if (sscanf(arguments, "%d%n", &depth, &used) != 1 || depth < 1 || depth > 20) {
+    char* end = nullptr;
+    errno = 0;
+    const long depth = strtol(arguments, &end, 10);
+    if (end == arguments || errno == ERANGE || depth < 1 || depth > PERFT_DEPTH_MAX) {
         printf("usage: perft DEPTH [FEN]\n");
         return;
     }
-    const char* fen = arguments + used;
+    const char* fen = end;
     while (*fen == ' ' || *fen == '\t') ++fen;
+    // The game goes on afterwards exactly as it stood, whatever position was counted.
+    static GameState game;
+    save_game_state(game);
     if (*fen && *fen != '\n' && *fen != '\r') {
-        if (!set_fen(fen)) return;
+        if (!set_fen(fen)) return;  // refused: nothing was changed
     }
     const double start = henttid();
-    const double nodes = perft_divide(depth, true);
+    const double nodes = perft_divide(static_cast<int>(depth), true);
     const double seconds = (henttid() - start) / 100;
-    printf("perft %d: %.0f\n", depth, nodes);
+    restore_game_state(game);
+    printf("perft %ld: %.0f\n", depth, nodes);
     printf("time %.2f s, %.0f nodes per second\n", seconds,
            seconds > 0 ? nodes / seconds : 0.0);
 }

@@ -9,11 +9,25 @@
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "position/variants.h"
+#include "search/advance.h"
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/table.h"
 
 namespace vintrel {
+
+// fischerandom: king and rook leave their castled squares, then go back to their own.
+static void undo_castling_960(int from, int rook_from, int king_code) {
+    const int rook_code = king_code > 0 ? ROOK : -ROOK;
+    int king_to = 0, rook_to = 0;
+    castling_960_targets(from, rook_from, king_to, rook_to);
+    sq[king_to] = EMPTY;
+    sq[rook_to] = EMPTY;
+    sq[from] = static_cast<signed char>(king_code);
+    sq[rook_from] = static_cast<signed char>(rook_code);
+    change_pili(king_to, from, king_code);
+    change_pili(rook_to, rook_from, rook_code);
+}
 
 void restore_board() {
     const int pp = ply;
@@ -21,6 +35,10 @@ void restore_board() {
     const int f = move_fr[pp][move_pointer[pp]];
     int t = move_to[pp][move_pointer[pp]];
     const int man = move_fr_before[pp];
+    if (castled_960[pp]) {
+        undo_castling_960(f, t, man);
+        return;
+    }
     sq[f] = static_cast<signed char>(man);
     if (t <= LAST_SQUARE) {
         change_pili(t, f, man);
@@ -408,7 +426,7 @@ void evt_cut_off() {
 void mainline() {
     print_console_tag(" mainline=");
     if (discztrace > 0 && fp) fprintf(fp, " mainline");
-    const signed char remembered = move_pointer[0];
+    const int remembered = move_pointer[0];
     move_pointer[0] = 0;
     if (best_move_fr[0] == END_OF_LIST) {
         happens[4] = '4';
@@ -426,7 +444,8 @@ void mainline() {
             std::swap(move_premat[0][k], move_premat[0][0]);
         }
         const int from = best_move_fr[0], to = best_move_to[0];
-        const bool castling = abs_i(sq[from]) == KING && abs_i(to - from) == 2;
+        const bool castling =
+            (abs_i(sq[from]) == KING && abs_i(to - from) == 2) || is_castling_960(from, to);
         if (to <= LAST_SQUARE && !castling && hashmove_is_wrong(from, to)) {
             printf("wrong mainline-move: %d %d ", best_move_fr[0], best_move_to[0]);
             happens[0] = 'M';

@@ -4,7 +4,8 @@
 // The boundary with the front end:
 //   set by the front end before a search: the level of clock.h, last_iteration, ant_sel_ply,
 //     mate_search, iterativ, always_cut, s_kill, swhash, magic, it4_qdyn, show_pv, info_out,
-//     discztrace, dummy_search, noprint, mpc, intern (= side to move), analyze_on, run_test;
+//     discztrace, dummy_search, noprint, mpc, intern (= side to move), analyze_on, run_test,
+//     poll_input, node_cap;
 //   read back after computer_and_display(): best_move_fr[0]/best_move_to[0] (the move),
 //     best_score[0] (its score, White's view), move_fr[0]/move_to[0] (legal root moves,
 //     move_fr[0][0] == END_OF_LIST when there is none), keyboard_stop, time_stop.
@@ -12,7 +13,9 @@
 
 namespace vintrel {
 
-inline constexpr int MOVE_SLOTS = 90;  // 89 moves + the end marker
+// 218 moves (the most any legal position has) + the end marker. Lists are pseudo-legal: the
+// generator drops (and counts in list_full) what would not fit.
+inline constexpr int MOVE_SLOTS = 219;
 inline constexpr int MAX_MOVES = MOVE_SLOTS - 1;
 inline constexpr int KILLER_PLIES = 49;  // killers are kept for plies 0..48
 inline constexpr int START_BOUND_PLIES = 49;
@@ -36,9 +39,10 @@ inline signed char move_fr[PLY_SLOTS][MOVE_SLOTS];  // from-squares of each ply'
 inline signed char move_to[PLY_SLOTS][MOVE_SLOTS];  // to-bytes; 111..124 are promotions
 inline int move_value[PLY_SLOTS][MOVE_SLOTS];       // ordering value; at ply 0 the move's score
 inline int move_premat[PLY_SLOTS][MOVE_SLOTS];      // expected material change (White's view)
-inline signed char move_pointer[PLY_SLOTS];         // index of the move searched at that ply
-inline signed char mobilitet[PLY_SLOTS];            // moves in the list ("mobilitet": mobility)
-inline signed char realmoves[PLY_SLOTS];            // moves not yet found illegal (123, 111 above)
+// Counts and indexes of a list: 0..218, wider than a byte.
+inline int move_pointer[PLY_SLOTS];  // index of the move searched at that ply
+inline int mobilitet[PLY_SLOTS];     // moves in the list ("mobilitet": mobility)
+inline int realmoves[PLY_SLOTS];     // moves not yet found illegal (123, 111 above)
 inline unsigned char king_in_check[PLY_SLOTS];      // 1: the side to move there is in check
 inline int best_score[PLY_SLOTS];        // best so far at the node, also its side's bound
 inline int start_best_score[PLY_SLOTS];  // worst score of the side to move at that ply
@@ -108,6 +112,7 @@ inline int info_out = 0;                // console information level
 inline int discztrace = 0;              // trace plies up to this to the search trace
 inline int check_search = 0;
 inline int poll_input = 1;  // 0: waiting input does not stop the search (bench, tests)
+inline double node_cap = 0;  // above 0: a search stops at the root past this many nodes (fuzzing)
 inline int draw_score = 0;
 inline int experiment_quiet = 0, quiet_depth_ply = 0;
 inline int qtrace = 0;

@@ -117,7 +117,7 @@ void init_hash() {
     hash.depth = -99;
     hash.ply = -99;
     for (uint32_t i = 0; i <= hash_maxindex && i < static_cast<uint32_t>(HASH_ENTRIES); ++i) {
-        hashny[i] = EMPTY_CACHE;
+        eval_cache[i].hashny = EMPTY_CACHE;
         hash.idx = i;
         if (swhash > 0) write_hash(i);
     }

@@ -43,7 +43,7 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 24, "a table entry is 24 bytes");
 
-inline HashEntry compa[HASH_ENTRIES];
+alignas(64) inline HashEntry compa[HASH_ENTRIES];
 inline unsigned char* farp = nullptr;  // the store reserved at start-up; reads and writes use compa
 inline HashEntry hash;                 // the working entry all reads and writes go through
 inline uint32_t hash_maxindex = HASH_ENTRIES;  // 524287 after start-up: top slot and mask

@@ -47,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(Endgames, Material, ::testing::ValuesIn(MATERIAL_CASES)
 TEST(Endgame, KrkpppHoldsWithTheKingBesideTheSeventhRankPawn) {
     prepare("8/5KP1/8/8/8/1k6/8/7r/w");
     EXPECT_EQ(krkppp(sqwk, sqbk, SQ_G7), 1);  // the rook's king is five steps from g8
-    prepare("6k1/5KP1/8/8/8/8/8/7r/w");
+    // The defending king on g8, beside the white king: no side may be to move there, so it is
+    // put on g8 by hand.
+    prepare("8/5KP1/8/8/8/1k6/8/7r/w");
+    sq[sqbk] = EMPTY;
+    sqbk = static_cast<signed char>(SQ_G8);
+    sq[SQ_G8] = -KING;
     EXPECT_EQ(krkppp(sqwk, sqbk, SQ_G7), 0);
 }
 
@@ -57,6 +62,7 @@ struct DrawCase {
     const char* name;
     const char* position;
     bool drawn;
+    int black_king = 0;  // the black king is put on this square by hand (kings side by side)
 };
 void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 const DrawCase DRAW_CASES[] = {
@@ -66,7 +72,7 @@ const DrawCase DRAW_CASES[] = {
     {"wrong_bishop_king_far", "4k3/8/8/2b5/8/7p/P7/4K3/w", false},
     {"wrong_bishop_white_ahead", "6k1/p7/7P/8/2B5/8/8/4K3/b", true},
     {"rook_against_supported_pawn", "8/5KP1/8/8/8/1k6/8/7r/w", true},
-    {"rook_king_in_front", "6k1/5KP1/8/8/8/8/8/7r/w", false},
+    {"rook_king_in_front", "8/5KP1/8/8/8/1k6/8/7r/w", false, SQ_G8},
     {"bare_kings", "4k3/8/8/8/8/8/8/4K3/w", true},
     // Black ahead on material with a lone knight: it cannot win, so the score stops at 0.
     {"knight_against_pawns", "4k3/8/8/8/8/8/PP6/1n2K3/w", true},
@@ -75,6 +81,11 @@ const DrawCase DRAW_CASES[] = {
 class DrawRules : public EvalTest, public ::testing::WithParamInterface<DrawCase> {};
 TEST_P(DrawRules, OverruleTheScore) {
     prepare(GetParam().position);
+    if (GetParam().black_king) {
+        sq[sqbk] = EMPTY;
+        sqbk = static_cast<signed char>(GetParam().black_king);
+        sq[sqbk] = -KING;
+    }
     draw_score = 0;
     const int v = vurdering();
     if (GetParam().drawn)

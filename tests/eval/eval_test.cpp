@@ -198,30 +198,30 @@ TEST_F(EvalTest, CacheStoresAndAnswersWithBothKeys) {
     prepare(MIDDLEGAME);
     at_ply_one();
     const uint32_t slot = cache_slot();
-    hashny[slot] = EMPTY_CACHE;
+    eval_cache[slot].hashny = EMPTY_CACHE;
     const int v = vurdering2();
     EXPECT_EQ(hashnykey, slot);
-    EXPECT_EQ(hashny[slot], v);
-    EXPECT_EQ(hashnyid[slot], static_cast<int>(p[1].key_id));
-    EXPECT_EQ(hashnyidx[slot], static_cast<int>(p[1].key_idx));
+    EXPECT_EQ(eval_cache[slot].hashny, v);
+    EXPECT_EQ(eval_cache[slot].hashnyid, static_cast<int>(p[1].key_id));
+    EXPECT_EQ(eval_cache[slot].hashnyidx, static_cast<int>(p[1].key_idx));
 
     tv_nodes = 1;  // a later node: the cache answers
-    hashny[slot] = 1234;
+    eval_cache[slot].hashny = 1234;
     EXPECT_EQ(vurdering2(), 1234);
 
     // Same slot, another position: neither key may be ignored.
     tv_nodes = 2;
-    hashnyid[slot] = static_cast<int>(p[1].key_id ^ 1u);
+    eval_cache[slot].hashnyid = static_cast<int>(p[1].key_id ^ 1u);
     EXPECT_EQ(vurdering2(), v);
-    EXPECT_EQ(hashny[slot], v);  // replaced by the position evaluated
+    EXPECT_EQ(eval_cache[slot].hashny, v);  // replaced by the position evaluated
     tv_nodes = 3;
-    hashny[slot] = 1234;
-    hashnyidx[slot] = static_cast<int>(p[1].key_idx ^ 0x80000000u);
+    eval_cache[slot].hashny = 1234;
+    eval_cache[slot].hashnyidx = static_cast<int>(p[1].key_idx ^ 0x80000000u);
     EXPECT_EQ(vurdering2(), v);
     tv_nodes = 4;
-    hashny[slot] = EMPTY_CACHE;
-    hashnyid[slot] = static_cast<int>(p[1].key_id);
-    hashnyidx[slot] = static_cast<int>(p[1].key_idx);
+    eval_cache[slot].hashny = EMPTY_CACHE;
+    eval_cache[slot].hashnyid = static_cast<int>(p[1].key_id);
+    eval_cache[slot].hashnyidx = static_cast<int>(p[1].key_idx);
     EXPECT_EQ(vurdering2(), v);  // an empty slot is never a hit
 }
 
@@ -254,19 +254,19 @@ TEST_F(EvalTest, CheckSeriesIsHalvedAndNeverCached) {
     EXPECT_EQ(vurdering(), plain / 2);
     EXPECT_EQ(check3, 1);
     const uint32_t slot = cache_slot();
-    hashny[slot] = EMPTY_CACHE;
+    eval_cache[slot].hashny = EMPTY_CACHE;
     EXPECT_EQ(vurdering2(), plain / 2);
-    EXPECT_EQ(hashny[slot], EMPTY_CACHE);
+    EXPECT_EQ(eval_cache[slot].hashny, EMPTY_CACHE);
     // The memo answer keeps the halving known, so it is not cached either.
     tv_nodes = 9;
     vurdering();
     EXPECT_EQ(vurdering2(), plain / 2);
-    EXPECT_EQ(hashny[slot], EMPTY_CACHE);
+    EXPECT_EQ(eval_cache[slot].hashny, EMPTY_CACHE);
     // A stored score is halved on the way out at a node inside a check series.
     tv_nodes = 10;
-    hashny[slot] = 300;
-    hashnyid[slot] = static_cast<int>(p[5].key_id);
-    hashnyidx[slot] = static_cast<int>(p[5].key_idx);
+    eval_cache[slot].hashny = 300;
+    eval_cache[slot].hashnyid = static_cast<int>(p[5].key_id);
+    eval_cache[slot].hashnyidx = static_cast<int>(p[5].key_idx);
     EXPECT_EQ(vurdering2(), 150);
     // Material won during the series: no halving.
     w_materiel[5] += 100;

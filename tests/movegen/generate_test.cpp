@@ -15,6 +15,7 @@
 using namespace vintrel;
 using vintrel_test::engine_setup;
 using vintrel_test::setup;
+using vintrel_test::setup_in_check;
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(Generate, ShatranjPawnsHaveNoDoubleStep) {
 }
 
 TEST_F(Generate, CapturableKingStopsGeneration) {
-    ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/4RK2/w"));
+    ASSERT_TRUE(setup_in_check("4k3/8/8/8/8/8/8/4RK2/w"));
     make2_move_status = 0;
     gen_moves_mode = FULL_MODE;
     generate_moves();
@@ -165,6 +166,7 @@ struct CheckCase {
     const char* name;
     const char* position;
     int from, to, expected;
+    bool check_given = false;  // the side not to move is in check already
 };
 TEST_F(Generate, StaticCheckTest) {
     const CheckCase cases[] = {
@@ -175,10 +177,10 @@ TEST_F(Generate, StaticCheckTest) {
         {"pawn_to_e6_king_d7", "8/3k4/8/4P3/8/8/8/4K3/w", 65, 75, 1},
         {"pawn_to_e6_king_e7", "8/4k3/8/4P3/8/8/8/4K3/w", 65, 75, 0},
         {"castling_never", "5k2/8/8/8/8/8/8/4K2R/w", 25, 27, 0},
-        {"rook_retreat_on_file", "k7/8/8/8/R7/8/8/4K3/w", 51, 31, 1},
+        {"rook_retreat_on_file", "k7/8/8/8/R7/8/8/4K3/w", 51, 31, 1, true},
     };
     for (const CheckCase& c : cases) {
-        ASSERT_TRUE(setup(c.position)) << c.name;
+        ASSERT_TRUE(c.check_given ? setup_in_check(c.position) : setup(c.position)) << c.name;
         gen_moves_ply_zero();  // the attack tables of the position
         // The discovered-check pre-test reads the mover's own attack table.
         checking_direction1 = checking_direction2 = 0;

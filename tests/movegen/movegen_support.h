@@ -126,10 +126,11 @@ inline int premat_of(const char* from, const char* to) {
 
 // Sets up a position at ply 0 and puts the ordering state at its defaults: no table move,
 // no killers, magic 1, a full-width node well inside the horizon.
-inline void prepare_position(const char* position) {
+// check_given: the side not to move is in check already (setup_in_check).
+inline void prepare_position(const char* position, bool check_given = false) {
     using namespace vintrel;
     engine_setup();
-    ASSERT_TRUE(setup(position)) << position;
+    ASSERT_TRUE(check_given ? setup_in_check(position) : setup(position)) << position;
     fill_attack_tables();
     ply = 0;
     ply_1 = -1;

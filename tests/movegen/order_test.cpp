@@ -363,7 +363,7 @@ void PrintTo(const XrayCase& c, std::ostream* os) { *os << c.name; }
 const XrayCase XRAY_CASES[] = {
     {"white_rook_behind", "4k3/8/8/8/8/8/8/R3K3/w", "a3", "a5", ROOK, 0},
     {"white_rook_then_black_rook", "4k3/8/8/8/R7/8/8/r3K3/w", "a5", "a7", -1, 0},
-    {"black_rook_then_white_rook", "R3k3/8/8/8/r7/8/8/4K3/w", "a3", "a1", 0, 1},
+    {"black_rook_then_white_rook", "R7/4k3/8/8/r7/8/8/4K3/w", "a3", "a1", 0, 1},
     {"black_rook_alone", "r3k3/8/8/8/8/8/8/4K3/w", "a3", "a1", 0, -ROOK},
     {"white_queen_on_a_diagonal", "4k3/8/8/8/8/8/8/Q3K3/w", "c3", "e5", QUEEN, 0},
     {"white_bishop_on_a_file", "4k3/8/8/8/8/8/8/B3K3/w", "a3", "a5", 0, 0},
@@ -443,6 +443,7 @@ struct PawnCase {
     const char* from;
     const char* to;
     int expected;
+    bool check_given = false;  // the side not to move is in check already
 };
 void PrintTo(const PawnCase& c, std::ostream* os) { *os << c.name; }
 // Pawn advances far up the board; Black's constant is 75 where White's is 70, on purpose.
@@ -459,12 +460,13 @@ const PawnCase PAWN_CASES[] = {
     // cxd5 takes the pawn that forked the e4 knight: centre 4, capture 100 + 2, 300 + 290 / 2
     {"pawn_takes_the_forking_pawn", "4k3/8/8/3p4/2P1N3/8/8/4K3/w", "c4", "d5", 4 + 102 + 445},
     // Qd7 next to the king, guarded by the d1 rook: centre 4, check 250, + 200, king attack - 13
-    {"queen_guarded_next_to_the_king", "4k3/8/8/8/Q7/8/8/3RK3/w", "a4", "d7", 4 + 250 + 200 - 13},
+    {"queen_guarded_next_to_the_king", "4k3/8/8/8/Q7/8/8/3RK3/w", "a4", "d7", 4 + 250 + 200 - 13,
+     true},
 };
 class PawnAdvance : public ::testing::TestWithParam<PawnCase> {};
 
 TEST_P(PawnAdvance, ScoresTheAdvance) {
-    prepare_position(GetParam().position);
+    prepare_position(GetParam().position, GetParam().check_given);
     set_moves({{GetParam().from, GetParam().to}});
     make_move_array_extra();
     EXPECT_EQ(value_of(GetParam().from, GetParam().to), GetParam().expected);
@@ -575,3 +577,40 @@ TEST(OrderMirror, BlackOnTheFlipMirrorsWhite) {
 }
 
 }  // namespace
+
+// Exchanges reused across the trial moves of a node give the values computed afresh: the whole
+// list of values and estimates agrees, move by move, in positions full of exchanges.
+class TrialExchangeMemo : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TrialExchangeMemo, AgreesWithFreshExchanges) {
+    for (const std::string& position : {std::string(GetParam()), flip_position(GetParam())}) {
+        int value[2][MAX_MOVES], premat[2][MAX_MOVES], count = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            prepare_position(position.c_str());
+            trial_exchange_memo = pass == 0;
+            enemy_attack_pass();
+            make_move_array_basis();
+            make_move_array_extra();
+            count = 0;
+            for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i, ++count) {
+                value[pass][i] = move_value[0][i];
+                premat[pass][i] = move_premat[0][i];
+            }
+        }
+        trial_exchange_memo = true;
+        ASSERT_GT(count, 10) << position;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(value[0][i], value[1][i]) << position << " move " << i;
+            EXPECT_EQ(premat[0][i], premat[1][i]) << position << " move " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, TrialExchangeMemo,
+    ::testing::Values("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R/w",
+                      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1/w",
+                      "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
+                      "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1/w",
+                      "2rr2k1/1b3ppp/pq2pn2/1p1n4/3N4/1BP1BQ2/PP3PPP/3RR1K1/w",
+                      "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1/w"));

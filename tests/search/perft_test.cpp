@@ -33,7 +33,7 @@ int* variant_flag(const std::string& v) {
     if (v == "gridchess") return &gridchess_variant;
     if (v == "knightmate") return &knightmate_variant;
     if (v == "shatranj") return &shatranj_variant;
-    if (v == "fischerandom") return &fischerandom_variant;
+    if (v == "fischerandom" || v == "fischerandom960") return &fischerandom_variant;
     if (v == "nocastle") return &nocastle_variant;
     if (v == "wildcastle") return &wildcastle_variant;
     return nullptr;
@@ -63,9 +63,9 @@ struct VariantScope {
     }
 };
 
-std::vector<PerftLine> load(bool slow) {
+std::vector<PerftLine> load(bool slow, const char* file = "perft.txt") {
     std::vector<PerftLine> lines;
-    std::ifstream in(std::string(VINTREL_TEST_DATA) + "/perft.txt");
+    std::ifstream in(std::string(VINTREL_TEST_DATA) + "/" + file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -82,6 +82,7 @@ void PrintTo(const PerftLine& l, std::ostream* os) { *os << l.variant << " " << 
 
 class PerftFast : public ::testing::TestWithParam<PerftLine> {};
 class PerftSlow : public ::testing::TestWithParam<PerftLine> {};
+class Perft960 : public ::testing::TestWithParam<PerftLine> {};
 
 void check(const PerftLine& l) {
     vintrel_test::engine_setup();
@@ -97,11 +98,16 @@ TEST_P(PerftSlow, MatchesReference) {
     check(GetParam());
 }
 
+// fischerandom with Chess960 castling: X-FEN castling letters, king and rook from anywhere.
+TEST_P(Perft960, MatchesReference) { check(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Reference, PerftFast, ::testing::ValuesIn(load(false)));
+INSTANTIATE_TEST_SUITE_P(Reference, Perft960, ::testing::ValuesIn(load(false, "perft960.txt")));
 INSTANTIATE_TEST_SUITE_P(Reference, PerftSlow, ::testing::ValuesIn(load(true)));
 
 TEST(PerftData, HasTheWellKnownLines) {
-    EXPECT_EQ(load(false).size() + load(true).size(), 206u);
+    EXPECT_EQ(load(false).size() + load(true).size(), 209u);
+    EXPECT_EQ(load(false, "perft960.txt").size(), 30u);  // every line under a million nodes
 }
 
 }  // namespace

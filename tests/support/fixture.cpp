@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "frontend/startup.h"
+#include "position/board.h"
 #include "position/setup.h"
 
 namespace vintrel_test {
@@ -49,6 +50,16 @@ void engine_setup() {
 bool setup(const char* position) {
     vintrel::strlcpy(vintrel::xxx, position);
     return vintrel::make_array_ply_zero();
+}
+
+bool setup_in_check(const char* position) {
+    std::string text = position;
+    if (text.empty() || (text.back() != 'w' && text.back() != 'b')) return false;
+    const char side = text.back();
+    text.back() = side == 'w' ? 'b' : 'w';
+    if (!setup(text.c_str())) return false;
+    vintrel::wh_bl = vintrel::intern = side == 'w' ? vintrel::WHITE : vintrel::BLACK;
+    return true;
 }
 
 std::string read_file(const std::string& path) {

@@ -1,0 +1,207 @@
+// SAN move texts of test-suite files, matched against the legal moves at ply 0.
+#include "frontend/san.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "movegen/generate.h"
+#include "position/board.h"
+#include "search/advance.h"
+#include "search/retreat.h"
+#include "search/search.h"
+
+namespace vintrel {
+
+namespace {
+
+constexpr char SAN_PIECES[] = "  PNBRQK";  // by absolute code; test files are written in English
+
+int abs_code(int c) { return c < 0 ? -c : c; }
+int file_of(int square) { return square % 10; }  // 1..8
+int rank_of(int square) { return square / 10 - 1; }  // 1..8
+
+// The target square and promotion piece of a move (0 when it does not promote).
+void target_of(int from, int to, int& target, int& promotion) {
+    promotion = 0;
+    target = to;
+    if (to < FIRST_PROMOTION) return;
+    int step = 0;
+    unpack_promotion(to, step, promotion);
+    target = from + (sq[from] > 0 ? step : -step);
+}
+
+int piece_of_letter(char c) {
+    switch (c) {
+        case 'N': return KNIGHT;
+        case 'B': return BISHOP;
+        case 'R': return ROOK;
+        case 'Q': return QUEEN;
+        case 'K': return KING;
+        default: return 0;
+    }
+}
+
+bool is_file(char c) { return c >= 'a' && c <= 'h'; }
+bool is_rank(char c) { return c >= '1' && c <= '8'; }
+
+// A castling of the side to move toward the h side (true) or the a side (false).
+bool find_castling(bool short_side, signed char& from, signed char& to) {
+    for (int i = 0; i < legal_count; ++i) {
+        int rook_from = 0, rook_to = 0;
+        if (!castling_rook(sq[legal_fr[i]], legal_fr[i], legal_to[i], rook_from, rook_to))
+            continue;
+        if ((rook_from > legal_fr[i]) != short_side) continue;
+        from = legal_fr[i];
+        to = legal_to[i];
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int collect_legal_moves() {
+    // The steps perft takes: the list of ply 0, then each move made and tested for legality.
+    const int saved_all = perft_all_promotions;
+    const signed char saved_last = last_ply;
+    perft_all_promotions = 1;
+    nulstil();
+    ply = 0;
+    move_pointer[0] = 0;
+    enemy_attack_pass();
+    make_move_array_basis();
+    // The king-step and castling test reads the enemy attacks of ply 0: all of it first.
+    bool king_illegal[MOVE_SLOTS] = {};
+    for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i)
+        king_illegal[i] = illegal_king_move(move_fr[0][i], move_to[0][i]) != 0;
+    legal_count = 0;
+    for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i) {
+        const signed char from = move_fr[0][i], to = move_to[0][i];
+        if (king_illegal[i]) continue;
+        move_pointer[0] = static_cast<signed char>(i);
+        const int mover = wh_bl;
+        enter_ply(0);
+        apply_move(from, to);
+        store_keys();
+        const bool legal = find_checks_and_build_list();
+        wh_bl = static_cast<signed char>(-mover);
+        retreat_one_ply();
+        if (legal && legal_count < LEGAL_MOVES_MAX) {
+            legal_fr[legal_count] = from;
+            legal_to[legal_count] = to;
+            ++legal_count;
+        }
+    }
+    perft_all_promotions = saved_all;
+    last_ply = saved_last;
+    nulstil();
+    return legal_count;
+}
+
+bool san_move(const char* text, signed char& from, signed char& to) {
+    // Step 1. The move's own characters: marks of check, mate and annotation are dropped.
+    char s[SAN_TEXT_MAX + 1];
+    int n = 0;
+    for (const char* c = text; *c && n < SAN_TEXT_MAX; ++c) {
+        if (*c == '+' || *c == '#' || *c == '!' || *c == '?') continue;
+        s[n++] = *c;
+    }
+    s[n] = '\0';
+    if (n == 0) return false;
+
+    // Step 2. Castling, with letter O or digit 0.
+    if (strcmp(s, "O-O") == 0 || strcmp(s, "0-0") == 0) return find_castling(true, from, to);
+    if (strcmp(s, "O-O-O") == 0 || strcmp(s, "0-0-0") == 0) return find_castling(false, from, to);
+
+    // Step 3. Piece letter, optional file and rank of the origin, capture sign, target square,
+    // optional promotion piece (with or without '='). A coordinate move fills both squares.
+    int piece = PAWN;
+    int i = 0;
+    if (piece_of_letter(s[0]) != 0) piece = piece_of_letter(s[i++]);
+    int promotion = 0;
+    int end = n;
+    // No move ends in a file letter, so a last q, r, b or n after the rank is a promotion too.
+    const char last = end >= 2 && is_rank(s[end - 2]) && strchr("qrbn", s[end - 1])
+                          ? static_cast<char>(s[end - 1] - 'a' + 'A')
+                          : s[end - 1];
+    if (end >= 2 && piece_of_letter(last) != 0 && piece_of_letter(last) != KING) {
+        promotion = piece_of_letter(last);
+        --end;
+        if (end >= 1 && s[end - 1] == '=') --end;
+    }
+    if (end - i < 2 || !is_file(s[end - 2]) || !is_rank(s[end - 1])) return false;
+    const int target = (s[end - 2] - 'a' + 1) + 10 * (s[end - 1] - '0' + 1);
+    end -= 2;
+    if (end > i && (s[end - 1] == 'x' || s[end - 1] == ':' || s[end - 1] == '-')) --end;
+    int from_file = 0, from_rank = 0;
+    for (; i < end; ++i) {
+        if (is_file(s[i]) && from_file == 0)
+            from_file = s[i] - 'a' + 1;
+        else if (is_rank(s[i]) && from_rank == 0)
+            from_rank = s[i] - '0';
+        else
+            return false;
+    }
+    // A promotion without its piece named is a queen's.
+    if (piece == PAWN && promotion == 0 && (rank_of(target) == 8 || rank_of(target) == 1))
+        promotion = QUEEN;
+
+    // Step 4. Exactly one legal move must fit; a pawn is found by its origin alone when the
+    // text names the origin square in full (coordinate form).
+    int found = 0;
+    const bool coordinate = piece == PAWN && from_file != 0 && from_rank != 0;
+    for (int k = 0; k < legal_count; ++k) {
+        const int fr = legal_fr[k];
+        int t = 0, promo = 0;
+        target_of(fr, legal_to[k], t, promo);
+        if (t != target || promo != promotion) continue;
+        if (!coordinate && abs_code(sq[fr]) != piece) continue;
+        if (from_file != 0 && file_of(fr) != from_file) continue;
+        if (from_rank != 0 && rank_of(fr) != from_rank) continue;
+        from = legal_fr[k];
+        to = legal_to[k];
+        ++found;
+    }
+    return found == 1;
+}
+
+void move_san(int from, int to, char* text) {
+    int target = 0, promotion = 0;
+    target_of(from, to, target, promotion);
+    const int piece = abs_code(sq[from]);
+    int rook_from = 0, rook_to = 0;
+    if (castling_rook(sq[from], from, to, rook_from, rook_to)) {
+        strcpy(text, rook_from > from ? "O-O" : "O-O-O");
+        return;
+    }
+    const bool capture = sq[target] != EMPTY ||
+                         (piece == PAWN && file_of(target) != file_of(from));
+    int n = 0;
+    if (piece == PAWN) {
+        if (capture) text[n++] = static_cast<char>('a' + file_of(from) - 1);
+    } else {
+        text[n++] = SAN_PIECES[piece];
+        // The origin is named as far as another piece of the kind could go there too.
+        bool other = false, same_file = false, same_rank = false;
+        for (int k = 0; k < legal_count; ++k) {
+            const int fr = legal_fr[k];
+            if (fr == from || sq[fr] != sq[from] || legal_to[k] != to) continue;
+            other = true;
+            if (file_of(fr) == file_of(from)) same_file = true;
+            if (rank_of(fr) == rank_of(from)) same_rank = true;
+        }
+        if (other && (!same_file || same_rank))
+            text[n++] = static_cast<char>('a' + file_of(from) - 1);
+        if (other && same_file) text[n++] = static_cast<char>('0' + rank_of(from));
+    }
+    if (capture) text[n++] = 'x';
+    text[n++] = static_cast<char>('a' + file_of(target) - 1);
+    text[n++] = static_cast<char>('0' + rank_of(target));
+    if (promotion != 0) {
+        text[n++] = '=';
+        text[n++] = SAN_PIECES[promotion];
+    }
+    text[n] = '\0';
+}
+
+}  // namespace vintrel

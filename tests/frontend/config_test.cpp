@@ -1,0 +1,209 @@
+// The configuration file: file lines in, report lines and settings out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "eval/eval.h"
+#include "frontend/config.h"
+#include "position/setup.h"
+#include "position/variants.h"
+#include "search/search.h"
+#include "support/fixture.h"
+
+namespace {
+
+using namespace vintrel;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// Reads the text as the file from a fresh state; returns the report lines.
+std::vector<std::string> read_config(const std::string& text) {
+    restore_ini_defaults();
+    const std::string out = vintrel_test::capture_stdout([&] {
+        FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+        ASSERT_NE(f, nullptr);
+        read_ini_stream(f);
+        fclose(f);
+    });
+    return lines_of(out);
+}
+
+// The lines before "done.": the keys the file gave, in file order.
+std::vector<std::string> file_part(const std::vector<std::string>& lines) {
+    std::vector<std::string> part;
+    for (const std::string& l : lines) {
+        if (l == "done. ") break;
+        if (!l.empty()) part.push_back(l);
+    }
+    return part;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
+    for (const std::string& l : lines)
+        if (l == wanted) return true;
+    return false;
+}
+
+struct ReportCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> reported;  // the file's keys, exactly, before "done."
+};
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class Report : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(Report, FileLinesGiveTheirReportLines) {
+    const ReportCase& c = GetParam();
+    EXPECT_EQ(file_part(read_config(c.file)), c.reported);
+    restore_ini_defaults();
+}
+
+const std::string LONG_NAME(5000, 'k');
+const std::string LONG_NUMBER(5000, '7');
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, Report,
+    ::testing::Values(
+        ReportCase{"ShatranjFirstFixesTheBishopPair", "*variant_shatranj 1\n*bishop_pair 35\n",
+                   {"variant 'shatranj' selected", "bishop pair                  = 10"}},
+        ReportCase{"BishopPairFirstKeepsItsValue", "*bishop_pair 35\n*variant_shatranj 1\n",
+                   {"bishop pair                  = 35", "variant 'shatranj' selected"}},
+        ReportCase{"KillersTwoAreMateKillers", "*simple_killers 2",
+                   {"simple_killers               = 2 [mate]"}},
+        ReportCase{"KillersFiveAreAdvanced", "*simple_killers 5",
+                   {"simple_killers               = 5 [advanced]"}},
+        ReportCase{"KillersZero", "*simple_killers 0", {"simple_killers               = no"}},
+        ReportCase{"HashtablesFullUse", "*use_hashtables 100",
+                   {"use_hashtables               = yes", " full use of hash"}},
+        ReportCase{"HashtablesOff", "*use_hashtables 0", {"use_hashtables               = no"}},
+        ReportCase{"DynamicNormalOffNumber",
+                   "*selektiv_search_dynamic 8\n*selektiv_search_dynamic 100\n"
+                   "*selektiv_search_dynamic 90\n",
+                   {"selektiv search dynamic      = normal", "selektiv search dynamic      = off",
+                    "selektiv search dynamic      = 90"}},
+        ReportCase{"KeyWithoutStarIsComment", "bishop_pair 35\n", {}},
+        ReportCase{"StarInACommentStartsAKey", "a comment *bishop_pair 33 and more comment\n",
+                   {"bishop pair                  = 33"}},
+        ReportCase{"TokensMaySpanLines", "*mobility_weight\n\n   25\n",
+                   {"mobility weight              = 25"}},
+        ReportCase{"UnknownKeysAndNoOpKeysSilent",
+                   "*no_such_key 5\n*check_search_depth 9\n*selektiv_search_initiative 4\n", {}},
+        ReportCase{"SecondLineOverridesFirst", "*pawn_piece_value 90\n*pawn_piece_value 95\n",
+                   {"pawn piece value             = 90", "pawn piece value             = 95"}},
+        ReportCase{"NonNumericValueIsZero", "*magic_number abc\n*adjust_time 12abc\n",
+                   {"magic number                 = 0", "adjust time value            = 12"}},
+        ReportCase{"DepthIsAByte", "*brute_force_depth 300\n*selective_depth -1\n",
+                   {"brute force depth            = 44 ply", "selective_depth              = -1 ply"}},
+        ReportCase{"QuietDepthOnlyAfterTheExperiment",
+                   "*depth_quiet 4\n*quiet_experiment 1\n*depth_quiet 5\n*depth_quiet 0\n",
+                   {"quiet experiment             = on", "quiet depth                  = 5"}},
+        ReportCase{"AnyVariantFixesTheRandomWeight",
+                   "*open_random_moves_weight 3\n*variant_knightmate 1\n*open_random_moves_weight 3\n",
+                   {"open random moves weight     = 3", "variant 'knightmate' selected",
+                    "open random moves weight     = 16 [variant selected]"}},
+        ReportCase{"PawnfreezeSelectsNothing", "*variant_pawnfreeze 1\n*variant_nocastle 0\n", {}},
+        ReportCase{"OverlongKeyIsCutAndUnknown", "*" + LONG_NAME + " 5\n*wopen 4\n", {}},
+        ReportCase{"OverlongValueIsCut", "*centre_weight " + LONG_NUMBER + "\n",
+                   {"centre weight                = 2147483647"}},
+        ReportCase{"KeyAtTheEndWithoutValue", "*open_weight", {}}));
+
+TEST(Config, OrderDecidesTheShatranjValues) {
+    read_config("*variant_shatranj 1\n*bishop_pair 35\n");
+    EXPECT_EQ(bishoppair, 10);
+    EXPECT_EQ(shatranj_variant, 1);
+    EXPECT_EQ(variant, 1);
+    read_config("*bishop_pair 35\n*variant_shatranj 1\n");
+    EXPECT_EQ(bishoppair, 35);
+    restore_ini_defaults();
+}
+
+TEST(Config, KeysTheFileLeftOutAreReportedWithTheirDefaults) {
+    const auto lines = read_config("*magic_number 7\n");
+    size_t done = 0;
+    while (done < lines.size() && lines[done] != "done. ") ++done;
+    ASSERT_LT(done + 1, lines.size());
+    EXPECT_EQ(lines[done + 1], "");  // an empty line follows "done."
+    const std::vector<std::string> rest(lines.begin() + done + 1, lines.end());
+    for (const char* l : {"quiet experiment             = off", "pawn piece value             = 100",
+                          "queen piece value            = 1050", "brute force depth            = 7 ply",
+                          "mate_search_depth            = 3 thousands of positions to search",
+                          "always_cut_search            = yes [always]",
+                          "use_hashtables               = yes", "full evaluation              = yes",
+                          "king in centre               = yes", "mobility weight              = 19",
+                          "open random moves weight     = 0", "resign in lost position      = yes",
+                          "adjust time value            = 100"})
+        EXPECT_TRUE(has_line(rest, l)) << l;
+    EXPECT_FALSE(has_line(rest, "magic number                 = 1"));  // given by the file
+    EXPECT_EQ(magic, 7);
+    EXPECT_EQ(last_iteration, 7);
+    restore_ini_defaults();
+}
+
+TEST(Config, LeftOutKeysTakeTheShatranjValues) {
+    const auto lines = read_config("*variant_shatranj 1\n");
+    EXPECT_TRUE(has_line(lines, "king safety weight           = 2"));
+    EXPECT_TRUE(has_line(lines, "pawn structure weight        = 16"));
+    EXPECT_TRUE(has_line(lines, "open random moves weight     = 16 [variant selected]"));
+    EXPECT_EQ(weightkingsaf, 2);
+    restore_ini_defaults();
+}
+
+TEST(Config, BytesThatAreNoTextAreReadToTheEnd) {
+    std::string file("*magic_number 3\n", 16);
+    file += std::string("\0\0*\0", 4);
+    file += std::string(1 << 20, 'x');  // a line of a megabyte
+    file += "\n*wopen 9\n*magic_number 4";
+    const auto lines = read_config(file);
+    EXPECT_TRUE(has_line(lines, "done. "));
+    EXPECT_EQ(magic, 4);
+    restore_ini_defaults();
+}
+
+TEST(Config, RestoredDefaultsAreTheBuiltInOnes) {
+    read_config("*bishop_pair 1\n*brute_force_depth 2\n*variant_gridchess 1\n");
+    restore_ini_defaults();
+    EXPECT_EQ(bishoppair, 20);
+    EXPECT_EQ(last_iteration, 7);
+    EXPECT_EQ(gridchess_variant, 0);
+    EXPECT_EQ(variant, 0);
+    EXPECT_EQ(swhash, 1);
+}
+
+TEST(Config, StrlcpyCopiesAtMost255AndTerminates) {
+    char to[400];
+    std::memset(to, 'x', sizeof to);
+    const std::string long_text(300, 'a');
+    EXPECT_EQ(strlcpy(to, long_text.c_str()), 255u);
+    EXPECT_EQ(std::strlen(to), 255u);
+    EXPECT_EQ(strlcpy(to, ""), 0u);
+    EXPECT_EQ(to[0], '\0');
+    char overlap[300] = "abcdef";
+    EXPECT_EQ(strlcpy(overlap, overlap + 2), 4u);  // front to back: a defined copy
+    EXPECT_STREQ(overlap, "cdef");
+}
+
+TEST(Config, InterfaceVariantNames) {
+    restore_ini_defaults();
+    EXPECT_EQ(variant_by_name("normal"), STANDARD_CHESS);
+    EXPECT_EQ(variant_by_name("knightmate"), V_KNIGHTMATE);
+    EXPECT_EQ(variant_by_name("fischerandom"), V_FISCHERANDOM);
+    EXPECT_EQ(variant_by_name("fairy"), -1);  // none configured
+    EXPECT_EQ(variant_by_name("chess960"), -1);
+    extinct_variant = 1;
+    rooksquare_variant = 1;
+    EXPECT_EQ(variant_by_name("fairy"), V_EXTINCT);  // the first in the selection order
+    restore_ini_defaults();
+}
+
+}  // namespace

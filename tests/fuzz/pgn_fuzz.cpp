@@ -1,0 +1,34 @@
+// The PGN game analyser on a file of arbitrary bytes; the input and the report are written in
+// a temporary directory, entered only while one input runs (libFuzzer keeps its corpus paths
+// relative to the directory it was started in).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pgn/pgn.h"
+
+namespace {
+char work_dir[] = "/tmp/vintrel-pgn-fuzz-XXXXXX";
+char started_in[4096];
+const char INPUT_FILE[] = "input.pgn";
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!getcwd(started_in, sizeof started_in) || !mkdtemp(work_dir)) abort();
+    if (!freopen("/dev/null", "w", stdout)) abort();  // the rows on the screen are not tested
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (chdir(work_dir) != 0) abort();
+    FILE* out = fopen(INPUT_FILE, "wb");
+    if (!out) abort();
+    if (size > 0 && fwrite(data, 1, size, out) != size) abort();
+    fclose(out);
+    vintrel::strlcpy(vintrel::xxx, INPUT_FILE);
+    if (vintrel::pgnxxx(1) != 1) abort();  // the file is there, so a report must be written
+    if (chdir(started_in) != 0) abort();
+    return 0;
+}
