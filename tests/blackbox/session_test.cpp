@@ -401,23 +401,35 @@ TEST(SessionInput, QuestionMarkMovesNow) {
     EXPECT_LT(move.seconds, 1.0);
 }
 
-TEST(SessionInput, ForceDropsTheMove) {
+class DroppedMove : public ::testing::TestWithParam<const char*> {};
+
+// "force", "result", "new" and the like stop the search and drop its move: the engine's board
+// and the interface's stay alike.
+TEST_P(DroppedMove, NoMoveAfterTheStop) {
     Session s;
     s.send(std::string(MIDDLEGAME) + "sd 40\n");
     pause_for(0.2);
     s.send("go\n");
     pause_for(0.5);
-    s.send("force\nping 4\n");
+    s.send(std::string(GetParam()) + "\nping 4\n");
     const Session::Reply pong = s.wait_for("pong 4", 5);
     ASSERT_TRUE(pong.found);
     for (const std::string& line : pong.before)
         EXPECT_FALSE(std::regex_match(line, std::regex(MOVE_LINE))) << line;
-    // The board is as it was: White's move.
-    s.send("a2a3\nping 5\n");
+    // White's move still, on the board the search had (or the new one).
+    s.send("force\na2a3\nping 5\n");
     const Session::Reply pong5 = s.wait_for("pong 5", 5);
     ASSERT_TRUE(pong5.found);
     for (const std::string& line : pong5.before)
         EXPECT_EQ(std::string::npos, line.find("Illegal move")) << line;
 }
+
+INSTANTIATE_TEST_SUITE_P(SessionInput, DroppedMove,
+                         ::testing::Values("force", "result 1-0 {White wins}", "new",
+                                           "setboard 4k3/8/8/8/8/8/P7/4K3 w - - 0 1"),
+                         [](const auto& tc) {
+                             std::string name = tc.param;
+                             return name.substr(0, name.find(' '));
+                         });
 
 }  // namespace

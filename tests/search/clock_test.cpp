@@ -320,6 +320,48 @@ TEST(AbandonInTimeTrouble, EighthOfTheGameClock) {
     secprmove = 0;
 }
 
+// The hard limit: just before a time per move (a margin of 4 %, at least 0.08 s), an eighth of
+// the game clock, none without a clock.
+struct LimitCase {
+    const char* name;
+    double seconds_per_move;
+    int gameinxmin, Fischerstartmin, moves_inxmin, max_time;
+    double hundredths;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+// clang-format off
+constexpr LimitCase LIMIT_CASES[] = {
+    // name                 st    t  w  u   max_time  limit
+    {"st_1",                1,    0, 0, 0,  0,        92},
+    {"st_10",               10,   0, 0, 0,  0,        960},
+    {"st_tenth",            0.1,  0, 0, 0,  0,        2},
+    {"st_wins_over_clock",  1,    0, 1, 0,  8000,     92},
+    {"increment_clock",     0,    0, 1, 0,  1000,     125},
+    {"game_in_x_clock",     0,    5, 0, 0,  30000,    3750},
+    {"moves_in_x_clock",    0,    0, 0, 40, 800,      100},
+    {"level_without_clock", 0,    5, 0, 0,  0,        0},
+    {"fixed_depth",         0,    0, 0, 0,  30000,    0},
+};
+// clang-format on
+
+class HardLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(HardLimit, Hundredths) {
+    const LimitCase& c = GetParam();
+    seconds_per_move = c.seconds_per_move;
+    gameinxmin = c.gameinxmin;
+    Fischerstartmin = c.Fischerstartmin;
+    moves_inxmin = c.moves_inxmin;
+    max_time = c.max_time;
+    EXPECT_DOUBLE_EQ(c.hundredths, hard_limit());
+    seconds_per_move = 0;
+    gameinxmin = Fischerstartmin = moves_inxmin = max_time = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, HardLimit, ::testing::ValuesIn(LIMIT_CASES),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Clock, Abandon, ::testing::ValuesIn(ABANDON_CASES),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
