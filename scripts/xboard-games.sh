@@ -97,7 +97,7 @@ fi
 
 # Generous bound for the whole match: both clocks used up in every game, plus slack.
 LIMIT=$(awk -v g="$GAMES" -v b="$BASE" -v i="$INC" 'BEGIN { printf "%d", g * (2 * b + 2 * i * 150 + 30) + 60 }')
-echo "xboard games: $GAMES game(s) against Fairy-Max at $CLOCK_TEXT; files in $OUTDIR"
+echo "xboard games: $GAMES game(s) against ${XG_PEER:-Fairy-Max} at $CLOCK_TEXT; files in $OUTDIR"
 
 (cd "$OUTDIR" && HOME="$OUTDIR/home" DISPLAY=":$DISPLAY_NUMBER" exec setsid xboard \
     -matchMode true -matchGames "$GAMES" -matchPause 300 \

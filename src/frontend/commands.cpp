@@ -746,6 +746,7 @@ Next dispatch(char* line) {
 }  // namespace
 
 void make_real_move() {
+    variant_choice_played = true;
     rnd_seed = static_cast<int>(wtid * 2 + btid * 3 + henttid() + pctid * 100);
     --ply;
     --ply_1;

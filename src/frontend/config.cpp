@@ -245,6 +245,7 @@ bool variant_command(const char* name) {
         return false;
     }
     chosen_variant = index;
+    variant_choice_played = false;
     apply_variant(index);
     new_game();
     intern = BLACK;  // as after "new": the engine plays Black unless told otherwise
@@ -252,7 +253,8 @@ bool variant_command(const char* name) {
 }
 
 void select_variant_for_new_game() {
-    if (mpc > 0) chosen_variant = NO_VARIANT_CHOICE;  // its game is over: back to the configured
+    if (variant_choice_played) chosen_variant = NO_VARIANT_CHOICE;  // back to the configured
+    variant_choice_played = false;
     select_variant();
 }
 

@@ -26,6 +26,8 @@ void SetINIKey(const char* key, const char* value);
 // too, until a game has been played in it. A name the engine does not play is refused with
 // the protocol's error line and changes nothing; returns whether the name was taken.
 bool variant_command(const char* name);
+// Set by every move played on the board: the interface's choice has had its game.
+inline bool variant_choice_played = false;
 // "new": forgets an interface choice whose game has been played, then selects the variant.
 void select_variant_for_new_game();
 // Every key's global back to its built-in default, no variant selected (tests, fuzzing).

@@ -158,6 +158,14 @@ TEST(InterfaceVariant, ChoiceEndsWithItsGame) {
     EXPECT_TRUE(contains(r.out, "Illegal move: e1f3"));
 }
 
+TEST(InterfaceVariant, ChoiceEndsWithItsGameWhateverSetsUpTheBoard) {
+    // The board set up again after the game (as the engine does at a game's end) changes nothing.
+    const auto r = vintrel_test::run_engine(
+        "xboard\nprotover 2\nnew\nvariant knightmate\nforce\ne1f3\n"
+        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\nnew\nforce\ne1f3\nquit\n");
+    EXPECT_TRUE(contains(r.out, "Illegal move: e1f3"));
+}
+
 // Castling in fischerandom as xboard writes it, in and out; the king-takes-rook form too.
 TEST(InterfaceVariant, FischerandomCastlingInBothDirections) {
     const auto r = vintrel_test::run_engine(
