@@ -8,7 +8,9 @@ all: release
 # The release binary is the fast one: link-time optimisation and a profile of the searches of
 # scripts/pgo-train.sh, taken from an instrumented build (build/pgo-gen) and retrained only when
 # that build changed. `make plain` builds without either; `make debug` for the debugger.
-FAST_CXX ?= g++
+# clang++ (with lld and llvm-profdata) builds the faster binary here; g++ where those are missing.
+FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && command -v ld.lld >/dev/null 2>&1 && \
+              command -v llvm-profdata >/dev/null 2>&1 && echo clang++ || echo g++)
 PGO_DIR := $(CURDIR)/build/pgo-data
 FAST := -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DVINTREL_LTO=ON \
         -DVINTREL_PGO_DIR=$(PGO_DIR)

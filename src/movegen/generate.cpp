@@ -206,23 +206,26 @@ void pawnmove_into_array(int from, int to, int base) {
     store_move(from, base + 3);
 }
 
-void generate_pawn_moves(int from) {
-    if (chess_variant == 1 && pawncovered(from)) return;
-    const int f = wh_bl;
-    const int code = PAWN * f;
-    const bool full = gen_moves_mode == FULL_MODE && only_kingmoves_from == 0;
-    const int enemy_king = f == WHITE ? sqbk : sqwk;
+// One pawn, for one side: pushes (full mode, no double check), then the captures towards
+// 9 x f and 11 x f with their attack entries, quiet tests and checks.
+template <bool WHITE_SIDE>
+static void walk_pawn(int from) {
+    constexpr int f = WHITE_SIDE ? 1 : -1;
+    constexpr int code = PAWN * f;
+    const bool full_mode = gen_moves_mode == FULL_MODE;
+    const bool full = full_mode && only_kingmoves_from == 0;
+    const int enemy_king = WHITE_SIDE ? sqbk : sqwk;
     if (full && sq[from + 10 * f] == EMPTY) {
         pawnmove_into_array(from, from + 10 * f, 116);
-        const bool home = f == WHITE ? from <= 38 : from >= 81;
+        const bool home = WHITE_SIDE ? from <= 38 : from >= 81;
         if (chess_variant != CODE_SHATRANJ && home && sq[from + 20 * f] == EMPTY)
             pawnmove_into_array(from, from + 20 * f, 0);
     }
-    const int steps[2] = {9 * f, 11 * f};
-    const int bases[2] = {111, 121};
+    constexpr int steps[2] = {9 * f, 11 * f};
+    constexpr int bases[2] = {111, 121};
     for (int k = 0; k < 2; ++k) {
         const int t = from + steps[k];
-        if (f == WHITE) {
+        if (WHITE_SIDE) {
             attack_w_min[t] = static_cast<signed char>(code);
             w_attack_quiet(t);
         } else {
@@ -230,12 +233,12 @@ void generate_pawn_moves(int from) {
             b_attack_quiet(t);
         }
         if (t == enemy_king) {
-            if (gen_moves_mode == ATTACK_MODE)
+            if (!full_mode)
                 record_check(steps[k], from, t);
             else
                 make2_move_status = 1;  // a pawn can take the king: the last move was illegal
         }
-        if (full && ((f == WHITE ? sq[t] < -1 : (sq[t] > 1 && sq[t] != BORDER)) ||
+        if (full && ((WHITE_SIDE ? sq[t] < -1 : (sq[t] > 1 && sq[t] != BORDER)) ||
                      (t == p[ply].ep_square && t != 0)))
             pawnmove_into_array(from, t, bases[k]);
     }
@@ -271,6 +274,14 @@ static void generate_castlings_960() {
         if (castling_960_way_free(king_sq, rooks[i], king_to, rook_to))
             store_move(king_sq, rooks[i]);
     }
+}
+
+void generate_pawn_moves(int from) {
+    if (chess_variant == 1 && pawncovered(from)) return;
+    if (wh_bl == WHITE)
+        walk_pawn<true>(from);
+    else
+        walk_pawn<false>(from);
 }
 
 static void generate_castlings() {
