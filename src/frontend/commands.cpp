@@ -456,9 +456,23 @@ Next xb_analyze(const char*) {
 
 // One analysis search of the position on the board; it ends when a line arrives.
 void analyse_position() {
+    // A level left from the game ("st" sent before a timed move) would time the analysis:
+    // it runs without one, and the level is back for the next game move.
+    const double s_seconds_per_move = seconds_per_move, s_Fischersecmove = Fischersecmove;
+    const int s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec,
+              s_moves_inxmin = moves_inxmin, s_Fischerstartmin = Fischerstartmin;
+    seconds_per_move = Fischersecmove = 0;
+    gameinxmin = gameinxsec = moves_inxmin = Fischerstartmin = 0;
+    secprmove = 0;
     intern = wh_bl;  // the search takes the side to move
     computer_and_display();
     intern = static_cast<signed char>(-wh_bl);  // waiting: the colour not to move
+    seconds_per_move = s_seconds_per_move;
+    Fischersecmove = s_Fischersecmove;
+    gameinxmin = s_gameinxmin;
+    gameinxsec = s_gameinxsec;
+    moves_inxmin = s_moves_inxmin;
+    Fischerstartmin = s_Fischerstartmin;
     root_list_stale = true;  // a stopped search leaves untried moves in the root list
     analysis_waits = keyboard_stop == 0;
 }

@@ -339,6 +339,25 @@ TEST(SessionAnalysis, FollowsTheGame) {
         EXPECT_EQ(std::string::npos, line.find("Illegal move")) << line;
 }
 
+// A time per move left from the game does not time the analysis.
+TEST(SessionAnalysis, UntimedAfterATimedMove) {
+    Session s;
+    s.send("new\nst 0.3\nforce\n" + THREE_MOVES + "post\nanalyze\n");
+    ASSERT_TRUE(s.wait_for(THINKING, 10).found);
+    pause_for(1.5);
+    s.send("exit\nping 1\n");
+    const Session::Reply pong = s.wait_for("pong 1", 10);
+    ASSERT_TRUE(pong.found);
+    int longest = 0;
+    for (const std::string& line : thinking_lines(pong.before)) {
+        std::istringstream in(line);
+        int depth = 0, score = 0, time = 0;
+        in >> depth >> score >> time;
+        if (time > longest) longest = time;
+    }
+    EXPECT_GT(longest, 50) << "thinking lines well past the 0.3 s of the level";
+}
+
 // "undo" during analysis goes back, and the analysis goes on from there.
 TEST(SessionAnalysis, UndoDuringAnalysis) {
     Session s;
