@@ -314,27 +314,31 @@ Threat w_origin_walk(int s) {
         enemy = true;
         x += step;
     }
-    bool beyond_f = false;
-    for (;; x += step) {
+    // Up to f (which the trial move emptied), then beyond it.
+    bool stopped = false;
+    for (; x != f; x += step) {
         const int c = sq[x];
-        if (x == f) beyond_f = true;
+        if (c == EMPTY) continue;
+        const int k = std::abs(c);
+        if (c == BORDER || k == PAWN) {
+            stopped = true;
+            break;
+        }
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s);
+        if (c < 0) enemy = true;
+        if (x != t) continue;
+        // The moved man came along this line toward s.
+        if (pretobefore == EMPTY) return Threat::keep;
+        if (attacked) continue;
+        if (pretobefore == -PAWN || pretobefore == -KNIGHT ||
+            (pretobefore == -ROOK && !is_straight(step)) ||
+            (pretobefore == -BISHOP && is_straight(step)))
+            return Threat::keep;
+    }
+    for (x = f + step; !stopped; x += step) {
+        const int c = sq[x];
         if (c == EMPTY) continue;
         if (c == BORDER) break;
-        if (!beyond_f) {
-            const int k = std::abs(c);
-            if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s);
-            if (k == PAWN) break;
-            if (c < 0) enemy = true;
-            if (x != t) continue;
-            // The moved man came along this line toward s.
-            if (pretobefore == EMPTY) return Threat::keep;
-            if (attacked) continue;
-            if (pretobefore == -PAWN || pretobefore == -KNIGHT ||
-                (pretobefore == -ROOK && !is_straight(step)) ||
-                (pretobefore == -BISHOP && is_straight(step)))
-                return Threat::keep;
-            continue;
-        }
         if (!matches_line(c, step)) break;
         if (c < 0) return Threat::recompute;    // a new attacker through f
         if (attacked) return Threat::recompute;  // a new defender through f
@@ -447,27 +451,31 @@ Threat b_origin_walk(int s) {
         enemy = true;
         x += step;
     }
-    bool beyond_f = false;
-    for (;; x += step) {
+    // Up to f (which the trial move emptied), then beyond it.
+    bool stopped = false;
+    for (; x != f; x += step) {
         const int c = sq[x];
-        if (x == f) beyond_f = true;
+        if (c == EMPTY) continue;
+        const int k = std::abs(c);
+        if (c == BORDER || k == PAWN) {
+            stopped = true;
+            break;
+        }
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s);
+        if (c > 0) enemy = true;
+        if (x != t) continue;
+        // The moved man came along this line toward s.
+        if (pretobefore == EMPTY) return Threat::keep;
+        if (attacked) continue;
+        if (pretobefore == PAWN || pretobefore == KNIGHT ||
+            (pretobefore == ROOK && !is_straight(step)) ||
+            (pretobefore == BISHOP && is_straight(step)))
+            return Threat::keep;
+    }
+    for (x = f + step; !stopped; x += step) {
+        const int c = sq[x];
         if (c == EMPTY) continue;
         if (c == BORDER) break;
-        if (!beyond_f) {
-            const int k = std::abs(c);
-            if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s);
-            if (k == PAWN) break;
-            if (c > 0) enemy = true;
-            if (x != t) continue;
-            // The moved man came along this line toward s.
-            if (pretobefore == EMPTY) return Threat::keep;
-            if (attacked) continue;
-            if (pretobefore == PAWN || pretobefore == KNIGHT ||
-                (pretobefore == ROOK && !is_straight(step)) ||
-                (pretobefore == BISHOP && is_straight(step)))
-                return Threat::keep;
-            continue;
-        }
         if (!matches_line(c, step)) break;
         if (c > 0) return Threat::recompute;     // a new attacker through f
         if (attacked) return Threat::recompute;  // a new defender through f
