@@ -34,6 +34,7 @@ inline constexpr int DIAGNOSTIC_SQUARE = 65;  // e5
 
 inline constexpr int W_PAWN_STEP = 10, B_PAWN_STEP = -10;
 inline constexpr int STANDARD_KNIGHT_BYTES = 9;  // eight leaps and the terminator
+inline constexpr int STANDARD_LINE_BYTES = 5;    // four steps and the terminator
 
 enum class Threat { keep, recompute, zero };
 
@@ -98,6 +99,41 @@ inline int knights_leaping_to(const signed char* list, int code, int t) {
     return n;
 }
 
+// Rank and file lines: rooks and queens of both colours are seen through each other.
+inline void straight_line(Attackers& a, int l, int t, int d, int& lines) {
+    const int first = sq[t + d];
+    int n;
+    if (line_kind(first) & A_KING) {
+        a.line[l][0] = static_cast<signed char>(first);
+        a.end[l] = static_cast<signed char>(t + d);
+        n = 1;
+    } else {
+        n = walk_line(a.line[l], 0, t + d, d, STRAIGHT_SLIDER, a.end[l]);
+    }
+    a.len[l] = n;
+    if (n != 0) a.lines[lines++] = l;
+}
+
+// Diagonals: a pawn on the first square counts only when it attacks t.
+inline void diagonal_line(Attackers& a, int k, int t, int d, int& lines) {
+    const int first = sq[t + d];
+    int n = 0;
+    a.end[k] = static_cast<signed char>(t + d);
+    if (line_kind(first) & A_KING) {
+        a.line[k][0] = static_cast<signed char>(first);
+        n = 1;
+    } else if (first == PAWN || first == -PAWN) {
+        if ((first == PAWN && d < 0) || (first == -PAWN && d > 0)) {
+            a.line[k][0] = static_cast<signed char>(first);
+            n = walk_line(a.line[k], 1, t + 2 * d, d, DIAGONAL_SLIDER, a.end[k]);
+        }
+    } else {
+        n = walk_line(a.line[k], 0, t + d, d, DIAGONAL_SLIDER, a.end[k]);
+    }
+    a.len[k] = n;
+    if (n != 0) a.lines[lines++] = k;
+}
+
 void collect_attackers(int t, Attackers& a) {
     int wn = 0, bn = 0;
     if (std::memcmp(knight + 1, nc_knight + 1, STANDARD_KNIGHT_BYTES) == 0) {
@@ -117,41 +153,21 @@ void collect_attackers(int t, Attackers& a) {
     int lines = 0;
     a.collected = true;
     for (int l = 0; l < SEE_RAYS; ++l) a.len[l] = a.next[l] = 0;  // a variant may have fewer lines
-    // Rank and file lines: rooks and queens of both colours are seen through each other.
-    for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) {
-        const int d = rook[1 + l];
-        const int first = sq[t + d];
-        int n;
-        if (line_kind(first) & A_KING) {
-            a.line[l][0] = static_cast<signed char>(first);
-            a.end[l] = static_cast<signed char>(t + d);
-            n = 1;
-        } else {
-            n = walk_line(a.line[l], 0, t + d, d, STRAIGHT_SLIDER, a.end[l]);
-        }
-        a.len[l] = n;
-        if (n != 0) a.lines[lines++] = l;
-    }
-    // Diagonals: a pawn on the first square counts only when it attacks t.
-    for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l) {
-        const int d = bishop[1 + l];
-        const int k = 4 + l;
-        const int first = sq[t + d];
-        int n = 0;
-        a.end[k] = static_cast<signed char>(t + d);
-        if (line_kind(first) & A_KING) {
-            a.line[k][0] = static_cast<signed char>(first);
-            n = 1;
-        } else if (first == PAWN || first == -PAWN) {
-            if ((first == PAWN && d < 0) || (first == -PAWN && d > 0)) {
-                a.line[k][0] = static_cast<signed char>(first);
-                n = walk_line(a.line[k], 1, t + 2 * d, d, DIAGONAL_SLIDER, a.end[k]);
-            }
-        } else {
-            n = walk_line(a.line[k], 0, t + d, d, DIAGONAL_SLIDER, a.end[k]);
-        }
-        a.len[k] = n;
-        if (n != 0) a.lines[lines++] = k;
+    if (std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
+        std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
+        // The standard lines, their steps known to the compiler.
+        straight_line(a, 0, t, -1, lines);
+        straight_line(a, 1, t, 10, lines);
+        straight_line(a, 2, t, 1, lines);
+        straight_line(a, 3, t, -10, lines);
+        diagonal_line(a, 4, t, 9, lines);
+        diagonal_line(a, 5, t, 11, lines);
+        diagonal_line(a, 6, t, -9, lines);
+        diagonal_line(a, 7, t, -11, lines);
+    } else {
+        for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) straight_line(a, l, t, rook[1 + l], lines);
+        for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l)
+            diagonal_line(a, 4 + l, t, bishop[1 + l], lines);
     }
     a.n_lines = lines;
 }
@@ -298,27 +314,31 @@ Threat w_origin_walk(int s) {
         enemy = true;
         x += step;
     }
-    bool beyond_f = false;
-    for (;; x += step) {
+    // Up to f (which the trial move emptied), then beyond it.
+    bool stopped = false;
+    for (; x != f; x += step) {
         const int c = sq[x];
-        if (x == f) beyond_f = true;
+        if (c == EMPTY) continue;
+        const int k = std::abs(c);
+        if (c == BORDER || k == PAWN) {
+            stopped = true;
+            break;
+        }
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s);
+        if (c < 0) enemy = true;
+        if (x != t) continue;
+        // The moved man came along this line toward s.
+        if (pretobefore == EMPTY) return Threat::keep;
+        if (attacked) continue;
+        if (pretobefore == -PAWN || pretobefore == -KNIGHT ||
+            (pretobefore == -ROOK && !is_straight(step)) ||
+            (pretobefore == -BISHOP && is_straight(step)))
+            return Threat::keep;
+    }
+    for (x = f + step; !stopped; x += step) {
+        const int c = sq[x];
         if (c == EMPTY) continue;
         if (c == BORDER) break;
-        if (!beyond_f) {
-            const int k = std::abs(c);
-            if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s);
-            if (k == PAWN) break;
-            if (c < 0) enemy = true;
-            if (x != t) continue;
-            // The moved man came along this line toward s.
-            if (pretobefore == EMPTY) return Threat::keep;
-            if (attacked) continue;
-            if (pretobefore == -PAWN || pretobefore == -KNIGHT ||
-                (pretobefore == -ROOK && !is_straight(step)) ||
-                (pretobefore == -BISHOP && is_straight(step)))
-                return Threat::keep;
-            continue;
-        }
         if (!matches_line(c, step)) break;
         if (c < 0) return Threat::recompute;    // a new attacker through f
         if (attacked) return Threat::recompute;  // a new defender through f
@@ -431,27 +451,31 @@ Threat b_origin_walk(int s) {
         enemy = true;
         x += step;
     }
-    bool beyond_f = false;
-    for (;; x += step) {
+    // Up to f (which the trial move emptied), then beyond it.
+    bool stopped = false;
+    for (; x != f; x += step) {
         const int c = sq[x];
-        if (x == f) beyond_f = true;
+        if (c == EMPTY) continue;
+        const int k = std::abs(c);
+        if (c == BORDER || k == PAWN) {
+            stopped = true;
+            break;
+        }
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s);
+        if (c > 0) enemy = true;
+        if (x != t) continue;
+        // The moved man came along this line toward s.
+        if (pretobefore == EMPTY) return Threat::keep;
+        if (attacked) continue;
+        if (pretobefore == PAWN || pretobefore == KNIGHT ||
+            (pretobefore == ROOK && !is_straight(step)) ||
+            (pretobefore == BISHOP && is_straight(step)))
+            return Threat::keep;
+    }
+    for (x = f + step; !stopped; x += step) {
+        const int c = sq[x];
         if (c == EMPTY) continue;
         if (c == BORDER) break;
-        if (!beyond_f) {
-            const int k = std::abs(c);
-            if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s);
-            if (k == PAWN) break;
-            if (c > 0) enemy = true;
-            if (x != t) continue;
-            // The moved man came along this line toward s.
-            if (pretobefore == EMPTY) return Threat::keep;
-            if (attacked) continue;
-            if (pretobefore == PAWN || pretobefore == KNIGHT ||
-                (pretobefore == ROOK && !is_straight(step)) ||
-                (pretobefore == BISHOP && is_straight(step)))
-                return Threat::keep;
-            continue;
-        }
         if (!matches_line(c, step)) break;
         if (c > 0) return Threat::recompute;     // a new attacker through f
         if (attacked) return Threat::recompute;  // a new defender through f

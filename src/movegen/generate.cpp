@@ -2,6 +2,7 @@
 #include "movegen/generate.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "frontend/output.h"
 #include "position/variants.h"
@@ -95,12 +96,29 @@ static inline void record_check(int step, int from, int king_square) {
 // One man's walk, for one side and one mode: the side's attack table, the quiet test and the
 // check on the way, in full mode the moves as well. What cannot change during the walk (the
 // side, the mode, whether anything filters a move at all) is settled before it.
-template <bool WHITE_SIDE, bool FULL>
-static void walk_man(const signed char* table, int from, int code) {
+// The steps of a working move table, read up to its terminator.
+struct TableSteps {
+    const signed char* table;
+    bool has(int i) const { return table[i + 1] != TABLE_END; }
+    int at(int i) const { return table[i + 1]; }
+    bool slides() const { return table[0] == 7; }
+};
+
+// The steps of a standard table, known to the compiler.
+template <int N, bool SLIDES>
+struct FixedSteps {
+    const int (&step)[N];
+    bool has(int i) const { return i < N; }
+    int at(int i) const { return step[i]; }
+    bool slides() const { return SLIDES; }
+};
+
+template <bool WHITE_SIDE, bool FULL, typename Steps>
+static inline void walk_man(const Steps& steps, int from, int code) {
     signed char* const attack = WHITE_SIDE ? attack_w_min : attack_b_min;
     const int enemy_king = WHITE_SIDE ? sqbk : sqwk;
     const bool is_king = code == (WHITE_SIDE ? KING : -KING);
-    const bool slides = table[0] == 7;
+    const bool slides = steps.slides();
     // Off check, outside a double check and outside gridchess every move of a man is stored.
     const bool filtered = FULL && (checking_direction1 != 0 || only_kingmoves_from != 0 ||
                                    chess_variant == CODE_GRIDCHESS);
@@ -117,8 +135,8 @@ static void walk_man(const signed char* table, int from, int code) {
         to_out[point] = static_cast<signed char>(s);
         ++point;
     };
-    for (int i = 1; table[i] != TABLE_END; ++i) {
-        const int d = table[i];
+    for (int i = 0; steps.has(i); ++i) {
+        const int d = steps.at(i);
         for (int s = from + d;; s += d) {
             const int target = sq[s];
             if (target == BORDER) break;
@@ -162,28 +180,56 @@ static void walk_man(const signed char* table, int from, int code) {
     move_point = static_cast<decltype(move_point)>(point);
 }
 
-void generate_moves_2(const signed char* table, int from) {
-    if (chess_variant == 1 && pawncovered(from)) return;
-    const int code = sq[from];
+// The man on from, unless it is to be skipped; a square without a man is reported.
+static inline bool man_to_walk(int from, int& code) {
+    if (chess_variant == 1 && pawncovered(from)) return false;
+    code = sq[from];
     if (!is_man(code)) {
         printf(" ingen brik til ch1:%d", from);
         if (gen_moves_mode == ATTACK_MODE) printf(" gen_moves_mode equal only_attack");
         printf(" black queen=%d", pilibq[0]);
         shop();
-        return;
+        return false;
     }
+    return true;
+}
+
+template <typename Steps>
+static inline void walk_for_side_and_mode(const Steps& steps, int from, int code) {
     const bool full = gen_moves_mode == FULL_MODE;
     if (wh_bl == WHITE) {
         if (full)
-            walk_man<true, true>(table, from, code);
+            walk_man<true, true>(steps, from, code);
         else
-            walk_man<true, false>(table, from, code);
+            walk_man<true, false>(steps, from, code);
     } else {
         if (full)
-            walk_man<false, true>(table, from, code);
+            walk_man<false, true>(steps, from, code);
         else
-            walk_man<false, false>(table, from, code);
+            walk_man<false, false>(steps, from, code);
     }
+}
+
+void generate_moves_2(const signed char* table, int from) {
+    int code = 0;
+    if (man_to_walk(from, code)) walk_for_side_and_mode(TableSteps{table}, from, code);
+}
+
+// The standard tables' steps, in their order.
+constexpr int ROOK_STEPS[4] = {-1, 10, 1, -10};
+constexpr int BISHOP_STEPS[4] = {9, 11, -9, -11};
+constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
+constexpr int KING_STEPS[8] = {-1, 9, 10, 11, 1, -9, -10, -11};  // the queen's as well
+
+template <int N, bool SLIDES>
+static void walk_standard(const int (&steps)[N], int from) {
+    int code = 0;
+    if (man_to_walk(from, code)) walk_for_side_and_mode(FixedSteps<N, SLIDES>{steps}, from, code);
+}
+
+// Whether a working table is the standard one (range, steps, terminator).
+static bool is_standard(const signed char* table, const signed char* standard, int bytes) {
+    return std::memcmp(table, standard, static_cast<size_t>(bytes)) == 0;
 }
 
 void pawnmove_into_array(int from, int to, int base) {
@@ -329,16 +375,40 @@ void generate_moves() {
 
     for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !make2_move_status; ++i)
         generate_pawn_moves(pawns[i]);
-    for (int i = 0; i < PILI_SQUARES && rooks[i] != 0 && !make2_move_status; ++i)
-        generate_moves_2(rook, rooks[i]);
-    for (int i = 0; i < PILI_SQUARES && bishops[i] != 0 && !make2_move_status; ++i)
-        generate_moves_2(bishop, bishops[i]);
-    for (int i = 0; i < PILI_SQUARES && knights[i] != 0 && !make2_move_status; ++i)
-        generate_moves_2(knight, knights[i]);
+    // Standard tables (checked once a pass) are walked with their steps compiled in.
+    const bool std_rook = is_standard(rook, nc_rook, 6), std_bishop = is_standard(bishop, nc_bishop, 6);
+    const bool std_knight = is_standard(knight, nc_knight, 10), std_king = is_standard(king, nc_king, 10);
+    const bool std_queen = is_standard(queen, nc_queen, 10);
+    for (int i = 0; i < PILI_SQUARES && rooks[i] != 0 && !make2_move_status; ++i) {
+        if (std_rook)
+            walk_standard<4, true>(ROOK_STEPS, rooks[i]);
+        else
+            generate_moves_2(rook, rooks[i]);
+    }
+    for (int i = 0; i < PILI_SQUARES && bishops[i] != 0 && !make2_move_status; ++i) {
+        if (std_bishop)
+            walk_standard<4, true>(BISHOP_STEPS, bishops[i]);
+        else
+            generate_moves_2(bishop, bishops[i]);
+    }
+    for (int i = 0; i < PILI_SQUARES && knights[i] != 0 && !make2_move_status; ++i) {
+        if (std_knight)
+            walk_standard<8, false>(KNIGHT_STEPS, knights[i]);
+        else
+            generate_moves_2(knight, knights[i]);
+    }
     const int own_king = white ? sqwk : sqbk;
-    if (chess_variant != 1 && own_king != 0 && !make2_move_status) generate_moves_2(king, own_king);
+    if (chess_variant != 1 && own_king != 0 && !make2_move_status) {
+        if (std_king)
+            walk_standard<8, false>(KING_STEPS, own_king);
+        else
+            generate_moves_2(king, own_king);
+    }
     for (int i = 0; i < PILI_SQUARES && queens[i] != 0 && !make2_move_status; ++i) {
-        generate_moves_2(queen, queens[i]);
+        if (std_queen)
+            walk_standard<8, true>(KING_STEPS, queens[i]);
+        else
+            generate_moves_2(queen, queens[i]);
         if ((chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP) &&
             !make2_move_status)
             generate_moves_2(knight, queens[i]);
