@@ -6,7 +6,7 @@
 
 #include "movegen/generate.h"
 #include "position/board.h"
-#include "search/advance.h"
+#include "search/perft.h"
 #include "search/retreat.h"
 #include "search/search.h"
 
@@ -66,25 +66,12 @@ int collect_legal_moves() {
     const signed char saved_last = last_ply;
     perft_all_promotions = 1;
     nulstil();
-    ply = 0;
-    move_pointer[0] = 0;
-    enemy_attack_pass();
-    make_move_array_basis();
-    // The king-step and castling test reads the enemy attacks of ply 0: all of it first.
-    bool king_illegal[MOVE_SLOTS] = {};
-    for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i)
-        king_illegal[i] = illegal_king_move(move_fr[0][i], move_to[0][i]) != 0;
+    build_root_list();
     legal_count = 0;
     for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i) {
+        if (move_value[0][i] == SKIP_VALUE) continue;
         const signed char from = move_fr[0][i], to = move_to[0][i];
-        if (king_illegal[i]) continue;
-        move_pointer[0] = static_cast<signed char>(i);
-        const int mover = wh_bl;
-        enter_ply(0);
-        apply_move(from, to);
-        store_keys();
-        const bool legal = find_checks_and_build_list();
-        wh_bl = static_cast<signed char>(-mover);
+        const bool legal = make_and_test(i);
         retreat_one_ply();
         if (legal && legal_count < LEGAL_MOVES_MAX) {
             legal_fr[legal_count] = from;
