@@ -24,6 +24,7 @@
 #include "search/bench.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/game_state.h"
 #include "search/perft.h"
 #include "search/retreat.h"
 #include "search/search.h"
@@ -65,14 +66,8 @@ void clear_level() {
 
 // Step 1.2: a one-iteration search with printing off fills the root list with the legal moves.
 void refresh_root_list() {
-    const int s_check_search = check_search, s_ant_sel_ply = ant_sel_ply,
-              s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec, s_mate_search = mate_search,
-              s_iterativ = iterativ, s_info_out = info_out, s_mateinx = mateinx,
-              s_swhash = swhash, s_moves_inxmin = moves_inxmin, s_min_forxmoves = min_forxmoves,
-              s_sel_delay = sel_delay[0], s_Fischerstartmin = Fischerstartmin;
-    const signed char s_last_iteration = last_iteration;
-    const double s_secprmove = secprmove, s_Fischersecmove = Fischersecmove,
-                 s_seconds_per_move = seconds_per_move;
+    SearchSettings settings;
+    save_search_settings(settings);
 
     dummy_search = 1;
     last_iteration = 1;
@@ -88,23 +83,7 @@ void refresh_root_list() {
     intern = static_cast<signed char>(-intern);
     perft_all_promotions = 0;
 
-    check_search = s_check_search;
-    secprmove = s_secprmove;
-    last_iteration = s_last_iteration;
-    ant_sel_ply = static_cast<signed char>(s_ant_sel_ply);
-    gameinxmin = s_gameinxmin;
-    gameinxsec = s_gameinxsec;
-    mate_search = s_mate_search;
-    iterativ = s_iterativ;
-    info_out = s_info_out;
-    mateinx = s_mateinx;
-    swhash = s_swhash;
-    moves_inxmin = s_moves_inxmin;
-    min_forxmoves = s_min_forxmoves;
-    sel_delay[0] = s_sel_delay;
-    Fischerstartmin = s_Fischerstartmin;
-    Fischersecmove = s_Fischersecmove;
-    seconds_per_move = s_seconds_per_move;
+    restore_search_settings(settings);
     noprint = 0;
     dummy_search = 0;
     root_list_stale = false;
