@@ -357,27 +357,27 @@ static void judge_test_position() {
 }
 
 void make_display() {
-    // Step 1. The run's statistics of search times.
+    // The run's statistics of search times.
     tid = henttid();
     double t = tid - timemovestart;
     if (t <= 0) t = 1;
     if (t > maxmovetime) maxmovetime = t;
     tv_sessionmovetime += t;
     tv_sessionmoves += 1;
-    // Step 2. A mate-level result replaces the search's.
+    // A mate-level result replaces the search's.
     if (matelvl_score != NO_MATE_LEVEL) {
         best_score[0] = matelvl_score;
         best_move_fr[0] = matelvl_fr;
         best_move_to[0] = matelvl_to;
     }
-    // Step 3. The legal-move refresh prints nothing; self-play only the move.
+    // The legal-move refresh prints nothing; self-play only the move.
     if (noprint == 1) return;
     my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
     if (status == 3) {
         print_move();
         return;
     }
-    // Step 4. Outside game mode the statistics come first.
+    // Outside game mode the statistics come first.
     if (gameplay != 1) print_statistics();
     print_move();
     if (magic == 1) print_debug_block();

@@ -86,7 +86,7 @@ int collect_legal_moves() {
 }
 
 bool san_move(const char* text, signed char& from, signed char& to) {
-    // Step 1. The move's own characters: marks of check, mate and annotation are dropped.
+    // The move's own characters: marks of check, mate and annotation are dropped.
     char s[SAN_TEXT_MAX + 1];
     int n = 0;
     for (const char* c = text; *c && n < SAN_TEXT_MAX; ++c) {
@@ -96,11 +96,11 @@ bool san_move(const char* text, signed char& from, signed char& to) {
     s[n] = '\0';
     if (n == 0) return false;
 
-    // Step 2. Castling, with letter O or digit 0.
+    // Castling, with letter O or digit 0.
     if (strcmp(s, "O-O") == 0 || strcmp(s, "0-0") == 0) return find_castling(true, from, to);
     if (strcmp(s, "O-O-O") == 0 || strcmp(s, "0-0-0") == 0) return find_castling(false, from, to);
 
-    // Step 3. Piece letter, optional file and rank of the origin, capture sign, target square,
+    // Piece letter, optional file and rank of the origin, capture sign, target square,
     // optional promotion piece (with or without '='). A coordinate move fills both squares.
     int piece = PAWN;
     int i = 0;
@@ -133,7 +133,7 @@ bool san_move(const char* text, signed char& from, signed char& to) {
     if (piece == PAWN && promotion == 0 && (rank_of(target) == 8 || rank_of(target) == 1))
         promotion = QUEEN;
 
-    // Step 4. Exactly one legal move must fit; a pawn is found by its origin alone when the
+    // Exactly one legal move must fit; a pawn is found by its origin alone when the
     // text names the origin square in full (coordinate form).
     int found = 0;
     const bool coordinate = piece == PAWN && from_file != 0 && from_rank != 0;
