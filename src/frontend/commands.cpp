@@ -37,7 +37,6 @@ namespace {
 
 constexpr int SETBOARD_FIELDS = 10;     // fields of a "setboard" line that are joined
 constexpr int SETBOARD_FIELD_MAX = 29;  // each field after the placement holds this much
-constexpr int DEPTH_CAP = 48;           // deepest iteration the per-ply arrays allow
 constexpr int DRAW_OFFER_PLIES = 200;   // the engine takes a draw only after this many plies
 constexpr int EVER_SCORE_CAP = 300;     // an ever-play score of 300 or more wins outright
 constexpr double CLOCK_WRAP = 360000;   // a thinking time beyond an hour means the clock wrapped

@@ -27,7 +27,6 @@ namespace vintrel {
 
 namespace {
 
-constexpr int DEPTH_CAP = 48;  // deepest iteration the per-ply arrays allow
 constexpr int SCAN_LINE = 256;
 
 bool menu_active = false;  // a menu or one of its prompts is waiting for input

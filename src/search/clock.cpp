@@ -144,7 +144,7 @@ void compute_budget() {
     }
     spm4 = budget;
     secprmove = budget;
-    last_iteration = 48;  // from now on the clock ends the iterations
+    last_iteration = DEPTH_CAP;  // from now on the clock ends the iterations
     check_search = 0;
 }
 
