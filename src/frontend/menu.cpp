@@ -54,11 +54,6 @@ char read_choice() {
 
 signed char as_depth(int n) { return static_cast<signed char>(n > DEPTH_CAP ? DEPTH_CAP : n); }
 
-void ask(const char* prompt, int* target) {
-    printf("%s", prompt);
-    scanf_int(target);
-}
-
 void ask_byte(const char* prompt, signed char* target) {
     int n = *target;
     ask(prompt, &n);
@@ -361,6 +356,11 @@ void scanf_int(int* target) {
     const long v = strtol(text, &end, 10);
     if (end == text) return;  // no number: the value stays
     *target = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+}
+
+void ask(const char* prompt, int* target) {
+    printf("%s", prompt);
+    scanf_int(target);
 }
 
 void press_any_key_to_continue() {

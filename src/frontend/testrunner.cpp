@@ -354,11 +354,6 @@ void end_trace(double seconds) {
     }
 }
 
-void ask(const char* prompt, int* target) {
-    printf("%s", prompt);
-    scanf_int(target);
-}
-
 }  // namespace
 
 LineKind read_test_line(const char* text, TestLine& t) {
