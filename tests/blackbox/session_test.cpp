@@ -127,6 +127,13 @@ void pause_for(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// Sends the set-up, lets the engine take it in, then "go": reply times count from the "go".
+void go_after(Session& s, const std::string& setup) {
+    s.send(setup);
+    pause_for(0.2);
+    s.send("go\n");
+}
+
 const std::string MOVE_LINE = "move [a-h][1-8][a-h][1-8][qrbn]? ?";
 // A thinking line: four numbers, then moves in coordinate notation and nothing else.
 const std::string THINKING = "-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ ([a-h][1-8][a-h][1-8][qrbn]?)( [a-h][1-8][a-h][1-8][qrbn]?)*";
@@ -166,9 +173,7 @@ const char* const MIDDLEGAME =
 // most of the second is used.
 TEST(SessionClock, TimePerMoveKept) {
     Session s;
-    s.send(std::string(TACTICAL) + "st 1\n");
-    pause_for(0.2);
-    s.send("go\n");
+    go_after(s, std::string(TACTICAL) + "st 1\n");
     const Session::Reply move = s.wait_for(MOVE_LINE, 10);
     ASSERT_TRUE(move.found);
     EXPECT_LT(move.seconds, 1.0);
@@ -178,9 +183,7 @@ TEST(SessionClock, TimePerMoveKept) {
 // 2 s + 0.1 s on the clock: a move takes at most an eighth of what is left.
 TEST(SessionClock, GameClockShareKept) {
     Session s;
-    s.send(std::string(MIDDLEGAME) + "level 0 0:02 0.1\ntime 200\notim 200\n");
-    pause_for(0.2);
-    s.send("go\n");
+    go_after(s, std::string(MIDDLEGAME) + "level 0 0:02 0.1\ntime 200\notim 200\n");
     const Session::Reply move = s.wait_for(MOVE_LINE, 10);
     ASSERT_TRUE(move.found);
     EXPECT_LT(move.seconds, 0.25 + 0.05);
@@ -189,9 +192,7 @@ TEST(SessionClock, GameClockShareKept) {
 // Under the protocol each thinking line is the four numbers and legal moves, ended at once.
 TEST(SessionThinking, LinesHoldLegalMovesOnly) {
     Session s;
-    s.send(std::string("post\n") + MIDDLEGAME + "st 1\n");
-    pause_for(0.2);
-    s.send("go\n");
+    go_after(s, std::string("post\n") + MIDDLEGAME + "st 1\n");
     const Session::Reply move = s.wait_for(MOVE_LINE, 10);
     ASSERT_TRUE(move.found);
     s.send("ping 1\n");
@@ -213,9 +214,7 @@ TEST(SessionThinking, LinesHoldLegalMovesOnly) {
 // The line is shown as it comes, not when the next output starts.
 TEST(SessionThinking, LineEndsAtOnce) {
     Session s;
-    s.send(std::string("post\n") + MIDDLEGAME + "sd 30\n");
-    pause_for(0.2);
-    s.send("go\n");
+    go_after(s, std::string("post\n") + MIDDLEGAME + "sd 30\n");
     const Session::Reply first = s.wait_for(THINKING, 10);
     EXPECT_TRUE(first.found);
     s.send("?\n");
@@ -378,9 +377,7 @@ TEST(SessionAnalysis, UndoDuringAnalysis) {
 // The summary line after the move of an "sd 6" search; with input sent while it thinks.
 std::string summary_after_move(const std::string& during_search) {
     Session s;
-    s.send(std::string("post\n") + MIDDLEGAME + "sd 6\n");
-    pause_for(0.2);
-    s.send("go\n");
+    go_after(s, std::string("post\n") + MIDDLEGAME + "sd 6\n");
     EXPECT_TRUE(s.wait_for(THINKING, 10).found);
     if (!during_search.empty()) s.send(during_search);
     const Session::Reply move = s.wait_for(MOVE_LINE + "|pong 3", 60);
@@ -409,9 +406,7 @@ TEST(SessionInput, DrawDoesNotCutTheSearchShort) {
 
 TEST(SessionInput, QuestionMarkMovesNow) {
     Session s;
-    s.send(std::string("post\n") + MIDDLEGAME + "sd 40\n");
-    pause_for(0.2);
-    s.send("go\n");
+    go_after(s, std::string("post\n") + MIDDLEGAME + "sd 40\n");
     ASSERT_TRUE(s.wait_for(THINKING, 10).found);
     pause_for(0.5);
     s.send("?\n");
@@ -426,9 +421,7 @@ class DroppedMove : public ::testing::TestWithParam<const char*> {};
 // and the interface's stay alike.
 TEST_P(DroppedMove, NoMoveAfterTheStop) {
     Session s;
-    s.send(std::string(MIDDLEGAME) + "sd 40\n");
-    pause_for(0.2);
-    s.send("go\n");
+    go_after(s, std::string(MIDDLEGAME) + "sd 40\n");
     pause_for(0.5);
     s.send(std::string(GetParam()) + "\nping 4\n");
     const Session::Reply pong = s.wait_for("pong 4", 5);
