@@ -179,22 +179,25 @@ void set_mark(char mark) {
 // Sets up an EPD position and its solution. A single bm move goes the way of the engine's own
 // '!' solution (the end-of-search display judges it and a found move may end the search);
 // several bm moves or any am move are judged here.
+// The moves of a bm or am list (the operation's name in op) as squares; a text that names no
+// move is said and left out. Returns how many were found.
+int find_moves(const char* op, const char (*texts)[SAN_TEXT_MAX + 1], int count, signed char* fr,
+               signed char* to) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (san_move(texts[i], fr[n], to[n]))
+            ++n;
+        else
+            printf("\nNot a move in this position: %s %s", op, texts[i]);
+    }
+    return n;
+}
+
 bool set_up_epd() {
     if (!set_fen(current.fen)) return false;
     collect_legal_moves();
-    bm_n = am_n = 0;
-    for (int i = 0; i < current.bm_count; ++i) {
-        if (san_move(current.bm[i], bm_fr[bm_n], bm_to[bm_n]))
-            ++bm_n;
-        else
-            printf("\nNot a move in this position: bm %s", current.bm[i]);
-    }
-    for (int i = 0; i < current.am_count; ++i) {
-        if (san_move(current.am[i], am_fr[am_n], am_to[am_n]))
-            ++am_n;
-        else
-            printf("\nNot a move in this position: am %s", current.am[i]);
-    }
+    bm_n = find_moves("bm", current.bm, current.bm_count, bm_fr, bm_to);
+    am_n = find_moves("am", current.am, current.am_count, am_fr, am_to);
     solution_fr = solution_to = 0;
     solution_mark = 0;
     if (bm_n == 1 && am_n == 0) {
