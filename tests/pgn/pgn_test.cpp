@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,13 +90,7 @@ protected:
         report_ = read_file(dir_ + "/" + vintrel::PGN_REPORT);
         return written == 1;
     }
-    std::vector<std::string> report_lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(report_);
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> report_lines() const { return vintrel_test::lines_of(report_); }
     // The report rows that follow the header, up to the first empty line.
     std::vector<std::string> rows() const {
         std::vector<std::string> found;
