@@ -24,6 +24,7 @@
 #include "search/bench.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/game_state.h"
 #include "search/perft.h"
 #include "search/retreat.h"
 #include "search/search.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int SETBOARD_FIELDS = 10;     // fields of a "setboard" line that are joined
 constexpr int SETBOARD_FIELD_MAX = 29;  // each field after the placement holds this much
-constexpr int DEPTH_CAP = 48;           // deepest iteration the per-ply arrays allow
 constexpr int DRAW_OFFER_PLIES = 200;   // the engine takes a draw only after this many plies
 constexpr int EVER_SCORE_CAP = 300;     // an ever-play score of 300 or more wins outright
 constexpr double CLOCK_WRAP = 360000;   // a thinking time beyond an hour means the clock wrapped
@@ -63,16 +63,10 @@ void clear_level() {
     seconds_per_move = 0;
 }
 
-// Step 1.2: a one-iteration search with printing off fills the root list with the legal moves.
+// A one-iteration search with printing off fills the root list with the legal moves.
 void refresh_root_list() {
-    const int s_check_search = check_search, s_ant_sel_ply = ant_sel_ply,
-              s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec, s_mate_search = mate_search,
-              s_iterativ = iterativ, s_info_out = info_out, s_mateinx = mateinx,
-              s_swhash = swhash, s_moves_inxmin = moves_inxmin, s_min_forxmoves = min_forxmoves,
-              s_sel_delay = sel_delay[0], s_Fischerstartmin = Fischerstartmin;
-    const signed char s_last_iteration = last_iteration;
-    const double s_secprmove = secprmove, s_Fischersecmove = Fischersecmove,
-                 s_seconds_per_move = seconds_per_move;
+    SearchSettings settings;
+    save_search_settings(settings);
 
     dummy_search = 1;
     last_iteration = 1;
@@ -88,23 +82,7 @@ void refresh_root_list() {
     intern = static_cast<signed char>(-intern);
     perft_all_promotions = 0;
 
-    check_search = s_check_search;
-    secprmove = s_secprmove;
-    last_iteration = s_last_iteration;
-    ant_sel_ply = static_cast<signed char>(s_ant_sel_ply);
-    gameinxmin = s_gameinxmin;
-    gameinxsec = s_gameinxsec;
-    mate_search = s_mate_search;
-    iterativ = s_iterativ;
-    info_out = s_info_out;
-    mateinx = s_mateinx;
-    swhash = s_swhash;
-    moves_inxmin = s_moves_inxmin;
-    min_forxmoves = s_min_forxmoves;
-    sel_delay[0] = s_sel_delay;
-    Fischerstartmin = s_Fischerstartmin;
-    Fischersecmove = s_Fischersecmove;
-    seconds_per_move = s_seconds_per_move;
+    restore_search_settings(settings);
     noprint = 0;
     dummy_search = 0;
     root_list_stale = false;
@@ -155,7 +133,7 @@ void start_next_ever_game() {
 // without a legal move can leave its illegal moves in the root list.
 bool no_legal_move() { return perft(1) == 0; }
 
-// Step 7: the game on the board has ended.
+// The game on the board has ended.
 Next game_end() {
     // new_game announces "computer mates" from the root score and intern, which names the side
     // that moved last; when that was the opponent the announcement would claim a false win.
@@ -175,7 +153,7 @@ Next game_end() {
     return Next::top;
 }
 
-// Step 10: the engine plays the side to move; in self-play and ever-play turn after turn.
+// The engine plays the side to move; in self-play and ever-play turn after turn.
 Next engine_turn() {
     for (;;) {
         if (game_over() || no_legal_move()) {
@@ -268,7 +246,7 @@ Next xb_new(const char*) {
 }
 
 Next xb_setboard(const char* rest) {
-    // Step 2: the fields after the word, joined with single blanks.
+    // The fields after the word, joined with single blanks.
     char text[TEXT_BUFFER] = {};
     char side[SETBOARD_FIELD_MAX + 1] = {};
     size_t len = 0;
@@ -377,7 +355,7 @@ Next xb_time(const char* rest) {
 }
 
 Next xb_level(const char* rest) {
-    // Step 3. A field that does not parse leaves its value as it was.
+    // A field that does not parse leaves its value as it was.
     char f1[64] = {}, f2[64] = {}, f3[64] = {};
     const int fields = sscanf(rest, "%63s %63s %63s", f1, f2, f3);
     long moves = 0;
@@ -423,7 +401,7 @@ Next xb_help(const char*) {
 }
 
 Next xb_analyze(const char*) {
-    // Step 9: the loop analyses the position on the board (and each one that moves, "undo",
+    // The loop analyses the position on the board (and each one that moves, "undo",
     // "new" or "setboard" bring) until "exit".
     if (!analyze_on) {
         run_test_before_analysis = run_test;
@@ -619,7 +597,7 @@ int root_list_index(int from, int to) {
     return -1;
 }
 
-// Step 4: the opponent's move, checked against the root list of the last refresh.
+// The opponent's move, checked against the root list of the last refresh.
 Next typed_move(const char* word) {
     char castling[CASTLING_WORD];
     if (read_castling_960(word, castling)) word = castling;  // "O-O": the king takes its rook
@@ -634,7 +612,7 @@ Next typed_move(const char* word) {
     snprintf(played, sizeof played, "%.4s", word);
     const int man = sq[from];
     if ((man == PAWN || man == -PAWN) && (to < 29 || to > 90)) {
-        // Step 4.1: a pawn to the last rank; the letter picks the piece, a queen by default.
+        // A pawn to the last rank; the letter picks the piece, a queen by default.
         const int piece = word[4] ? promotion_piece(word[4]) : QUEEN;
         int code = promotion_code(from, to, piece);
         if (code == 0) code = promotion_code(from, to, QUEEN);  // shatranj: every piece is a ferz
@@ -702,7 +680,7 @@ bool answer_and_go_on(const char* word, const char* rest, Next& next) {
         return false;
     }
     if (strcmp(word, "draw") == 0) {
-        // Step 8: the engine's own view of the last search.
+        // The engine's own view of the last search.
         my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
         if (mpc > DRAW_OFFER_PLIES && my_best_score <= 0) {
             puts("\noffer draw");  // accepts the opponent's offer
@@ -794,7 +772,7 @@ void add_movetime(double elapsed) {
 }
 
 void play_a_game() {
-    // Step 1.1: entry.
+    // Game mode: the information level comes back when it is left.
     saved_info_out = info_out;
     gameplay = 1;
     info_out = 0;
@@ -819,7 +797,7 @@ void play_a_game() {
                 next = game_end();
                 continue;
             case Next::top:
-                // Steps 1.2 and 1.3: the legal moves of the side to move, then the prompt.
+                // The legal moves of the side to move, then the prompt.
                 // While analysing a finished game stays on the board for "undo" and the like.
                 if (!analyze_on && no_legal_move()) {
                     next = Next::game_end;
@@ -840,7 +818,7 @@ void play_a_game() {
             case Next::read:
                 break;
         }
-        // Step 1.4: one line; a line end alone is skipped.
+        // One line; a line end alone is skipped.
         if (!read_command_line(line, sizeof line)) return;
         analysis_waits = false;
         next = dispatch(line);

@@ -167,15 +167,18 @@ int key_index(const char* key) {
     return -1;
 }
 
+bool is_white_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // One blank-separated token: white space skipped, the token read to its end and cut to
 // size - 1 characters. Returns false at the end of the file with nothing read.
 bool read_token(FILE* file, char* token, int size) {
     int c = getc(file);
-    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'))
-        c = getc(file);
+    while (c != EOF && is_white_space(c)) c = getc(file);
     if (c == EOF) return false;
     int n = 0;
-    while (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')) {
+    while (c != EOF && !is_white_space(c)) {
         if (n < size - 1) token[n++] = static_cast<char>(c);
         c = getc(file);
     }

@@ -19,6 +19,7 @@
 #include "position/setup.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/game_state.h"
 #include "search/search.h"
 #include "search/table.h"
 
@@ -26,7 +27,6 @@ namespace vintrel {
 
 namespace {
 
-constexpr int DEPTH_CAP = 48;  // deepest iteration the per-ply arrays allow
 constexpr int SCAN_LINE = 256;
 
 bool menu_active = false;  // a menu or one of its prompts is waiting for input
@@ -239,14 +239,9 @@ void level_menu() {
 void compute_single_move() {
     strlcpy(xxx, gem_xxx);
     make_array_ply_zero();
-    const int s_mate_search = mate_search, s_check_search = check_search, s_iterativ = iterativ,
-              s_Fischerstartmin = Fischerstartmin, s_info_out = info_out,
-              s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec, s_mateinx = mateinx,
-              s_swhash = swhash, s_moves_inxmin = moves_inxmin, s_min_forxmoves = min_forxmoves,
-              s_sel_delay = sel_delay[0], s_poll = poll_input;
-    const signed char s_last_iteration = last_iteration, s_ant_sel_ply = ant_sel_ply;
-    const double s_Fischersecmove = Fischersecmove, s_secprmove = secprmove,
-                 s_seconds_per_move = seconds_per_move;
+    SearchSettings settings;
+    save_search_settings(settings);
+    const int s_poll = poll_input;
     mpc = 0;
     score_previous_move = 0;
     init_hash();
@@ -254,23 +249,7 @@ void compute_single_move() {
     if (!isatty(STDIN_FILENO)) poll_input = 0;
     computer_and_display();
     poll_input = s_poll;
-    mate_search = s_mate_search;
-    last_iteration = s_last_iteration;
-    ant_sel_ply = s_ant_sel_ply;
-    check_search = s_check_search;
-    iterativ = s_iterativ;
-    Fischerstartmin = s_Fischerstartmin;
-    Fischersecmove = s_Fischersecmove;
-    secprmove = s_secprmove;
-    info_out = s_info_out;
-    gameinxmin = s_gameinxmin;
-    gameinxsec = s_gameinxsec;
-    mateinx = s_mateinx;
-    swhash = s_swhash;
-    moves_inxmin = s_moves_inxmin;
-    min_forxmoves = s_min_forxmoves;
-    sel_delay[0] = s_sel_delay;
-    seconds_per_move = s_seconds_per_move;
+    restore_search_settings(settings);
 }
 
 // --- special options and the statistics of the run -----------------------------------------

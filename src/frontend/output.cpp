@@ -27,16 +27,24 @@ void p99_a1_h8(int square) {
     snprintf(p99, 3, "%c%c", 96 + b % 10, '0' + b / 10);
 }
 
+static char lower_letter(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The square a move from fr lands on; a promotion code also gives the new man's letter, which
+// stays as it was otherwise.
+static int move_target(int fr, int to, char& letter) {
+    if (to <= LAST_SQUARE) return to;
+    int step = 0, piece = 0;
+    unpack_promotion(to, step, piece);
+    letter = men_letter[piece];
+    return fr > 78 ? fr + step : fr - step;  // above 78: a white pawn on the seventh rank
+}
+
 void coordinate_move_text(int fr, int to, char* out) {
-    int target = to;
     char letter = '\0';
-    if (to > LAST_SQUARE) {
-        int step = 0, piece = 0;
-        unpack_promotion(to, step, piece);
-        target = fr > 78 ? fr + step : fr - step;  // above 78: a white pawn on the seventh rank
-        letter = men_letter[piece];
-        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-    }
+    const int target = move_target(fr, to, letter);
+    letter = lower_letter(letter);
     p99_a1_h8(fr);
     out[0] = p99[0];
     out[1] = p99[1];
@@ -139,16 +147,9 @@ static bool offer_draw_or_resign() {
 void print_best_move_ply_zero(int flag) {
     const int fr = best_move_fr[0];
     const int to = best_move_to[0];
-    int target = to;
     char c = ' ';
-    if (to > LAST_SQUARE) {
-        int step = 0, piece = 0;
-        unpack_promotion(to, step, piece);
-        target = fr > 78 ? fr + step : fr - step;  // above 78: a white pawn on the seventh rank
-        c = men_letter[piece];
-        // The protocol reads promotions in lower case ("e7e8q").
-        if (xboard && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const int target = move_target(fr, to, c);
+    if (xboard) c = lower_letter(c);  // the protocol reads promotions in lower case ("e7e8q")
     if (flag == 1 && status != 3) {
         if (variant == 0 && resign_on != 0 && offer_draw_or_resign()) return;
         const char* prefix = "";
@@ -356,27 +357,27 @@ static void judge_test_position() {
 }
 
 void make_display() {
-    // Step 1. The run's statistics of search times.
+    // The run's statistics of search times.
     tid = henttid();
     double t = tid - timemovestart;
     if (t <= 0) t = 1;
     if (t > maxmovetime) maxmovetime = t;
     tv_sessionmovetime += t;
     tv_sessionmoves += 1;
-    // Step 2. A mate-level result replaces the search's.
+    // A mate-level result replaces the search's.
     if (matelvl_score != NO_MATE_LEVEL) {
         best_score[0] = matelvl_score;
         best_move_fr[0] = matelvl_fr;
         best_move_to[0] = matelvl_to;
     }
-    // Step 3. The legal-move refresh prints nothing; self-play only the move.
+    // The legal-move refresh prints nothing; self-play only the move.
     if (noprint == 1) return;
     my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
     if (status == 3) {
         print_move();
         return;
     }
-    // Step 4. Outside game mode the statistics come first.
+    // Outside game mode the statistics come first.
     if (gameplay != 1) print_statistics();
     print_move();
     if (magic == 1) print_debug_block();

@@ -6,7 +6,7 @@
 
 #include "movegen/generate.h"
 #include "position/board.h"
-#include "search/advance.h"
+#include "search/perft.h"
 #include "search/retreat.h"
 #include "search/search.h"
 
@@ -66,25 +66,12 @@ int collect_legal_moves() {
     const signed char saved_last = last_ply;
     perft_all_promotions = 1;
     nulstil();
-    ply = 0;
-    move_pointer[0] = 0;
-    enemy_attack_pass();
-    make_move_array_basis();
-    // The king-step and castling test reads the enemy attacks of ply 0: all of it first.
-    bool king_illegal[MOVE_SLOTS] = {};
-    for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i)
-        king_illegal[i] = illegal_king_move(move_fr[0][i], move_to[0][i]) != 0;
+    build_root_list();
     legal_count = 0;
     for (int i = 0; i < mobilitet[0] && move_fr[0][i] != END_OF_LIST; ++i) {
+        if (move_value[0][i] == SKIP_VALUE) continue;
         const signed char from = move_fr[0][i], to = move_to[0][i];
-        if (king_illegal[i]) continue;
-        move_pointer[0] = static_cast<signed char>(i);
-        const int mover = wh_bl;
-        enter_ply(0);
-        apply_move(from, to);
-        store_keys();
-        const bool legal = find_checks_and_build_list();
-        wh_bl = static_cast<signed char>(-mover);
+        const bool legal = make_and_test(i);
         retreat_one_ply();
         if (legal && legal_count < LEGAL_MOVES_MAX) {
             legal_fr[legal_count] = from;
@@ -99,7 +86,7 @@ int collect_legal_moves() {
 }
 
 bool san_move(const char* text, signed char& from, signed char& to) {
-    // Step 1. The move's own characters: marks of check, mate and annotation are dropped.
+    // The move's own characters: marks of check, mate and annotation are dropped.
     char s[SAN_TEXT_MAX + 1];
     int n = 0;
     for (const char* c = text; *c && n < SAN_TEXT_MAX; ++c) {
@@ -109,11 +96,11 @@ bool san_move(const char* text, signed char& from, signed char& to) {
     s[n] = '\0';
     if (n == 0) return false;
 
-    // Step 2. Castling, with letter O or digit 0.
+    // Castling, with letter O or digit 0.
     if (strcmp(s, "O-O") == 0 || strcmp(s, "0-0") == 0) return find_castling(true, from, to);
     if (strcmp(s, "O-O-O") == 0 || strcmp(s, "0-0-0") == 0) return find_castling(false, from, to);
 
-    // Step 3. Piece letter, optional file and rank of the origin, capture sign, target square,
+    // Piece letter, optional file and rank of the origin, capture sign, target square,
     // optional promotion piece (with or without '='). A coordinate move fills both squares.
     int piece = PAWN;
     int i = 0;
@@ -146,7 +133,7 @@ bool san_move(const char* text, signed char& from, signed char& to) {
     if (piece == PAWN && promotion == 0 && (rank_of(target) == 8 || rank_of(target) == 1))
         promotion = QUEEN;
 
-    // Step 4. Exactly one legal move must fit; a pawn is found by its origin alone when the
+    // Exactly one legal move must fit; a pawn is found by its origin alone when the
     // text names the origin square in full (coordinate form).
     int found = 0;
     const bool coordinate = piece == PAWN && from_file != 0 && from_rank != 0;

@@ -9,6 +9,7 @@
 
 #include "frontend/output.h"
 #include "position/board.h"
+#include "search/game_state.h"
 #include "search/search.h"
 #include "search/table.h"
 
@@ -17,10 +18,9 @@ namespace vintrel {
 namespace {
 
 struct KeptPosition {
-    signed char cells[sizeof board_cells];
-    signed char lists[10][PILI_BYTES];
+    BoardMen men;
     PositionRecord record;
-    signed char king_w, king_b, side;
+    signed char side;
     int material_w, material_b;
     int plies;                    // mpc
     long record_offset;           // games.txt before the move; -1: not written
@@ -32,9 +32,6 @@ KeptPosition kept[TAKEBACK_PLIES];
 int kept_count = 0;
 bool last_taken_back_was_engine = false;
 
-signed char* const LISTS[10] = {piliwp, piliwn, piliwb, piliwr, piliwq,
-                                pilibp, pilibn, pilibb, pilibr, pilibq};
-
 }  // namespace
 
 void forget_game_moves() { kept_count = 0; }
@@ -45,11 +42,8 @@ void keep_position_before_move(long record_offset, bool engine_move) {
         --kept_count;
     }
     KeptPosition& k = kept[kept_count++];
-    memcpy(k.cells, board_cells, sizeof board_cells);
-    for (int i = 0; i < 10; ++i) memcpy(k.lists[i], LISTS[i], PILI_BYTES);
+    save_board_men(k.men);
     k.record = p[0];
-    k.king_w = sqwk;
-    k.king_b = sqbk;
     k.side = wh_bl;
     k.material_w = w_materiel[0];
     k.material_b = b_materiel[0];
@@ -76,10 +70,7 @@ bool take_back(int plies) {
     kept_count -= plies;
     const KeptPosition& k = kept[kept_count];
     last_taken_back_was_engine = k.engine_move;
-    memcpy(board_cells, k.cells, sizeof board_cells);
-    for (int i = 0; i < 10; ++i) memcpy(LISTS[i], k.lists[i], PILI_BYTES);
-    sqwk = k.king_w;
-    sqbk = k.king_b;
+    restore_board_men(k.men);
     wh_bl = k.side;
     intern = static_cast<signed char>(-wh_bl);  // waiting: the colour not to move
     w_materiel[0] = k.material_w;

@@ -248,7 +248,7 @@ bool judge_epd_here() {
 
 // One position of the run: set up, searched, judged.
 void run_position(LineKind kind) {
-    // Step 1. The set-up; a line that is not a position has no solution to judge.
+    // The set-up; a line that is not a position has no solution to judge.
     bool ready = false;
     if (kind == LineKind::epd) {
         ready = set_up_epd();
@@ -267,24 +267,24 @@ void run_position(LineKind kind) {
         set_mark('?');
         return;
     }
-    // Step 2. The exchange dump.
+    // The exchange dump.
     if (magic == SEE_DUMP_MAGIC) see_dump();
-    // Step 3. The marks so far.
+    // The marks so far.
     if (epd_file) show_row_of(solu);
     printf("\n%s", solution_xxx);
-    // Step 4. Pause before the search.
+    // Pause before the search.
     if (pause_each == 1) {
         show_delvurderinger();
         shop();
         puts("\nComputing a move now.....");
     }
-    // Step 5. The search.
+    // The search.
     run_test = 1;
     mpc = 0;
     score_previous_move = 0;
     init_hash();
     computer_and_display();
-    // Step 6. Judging.
+    // Judging.
     scoresum += best_score[0];
     const bool on_solution = best_move_fr[0] == solution_fr && best_move_to[0] == solution_to;
     const bool own_marks = epd_file || normal_epd == 0;
@@ -309,7 +309,7 @@ void run_position(LineKind kind) {
         ++unsolu;
         set_mark('?');
     }
-    // Step 7. Pause after it.
+    // Pause after it.
     if (pause_each == 1) press_any_key_to_continue();
 }
 
@@ -408,7 +408,7 @@ LineKind read_test_line(const char* text, TestLine& t) {
 }
 
 void run_test_suite() {
-    // Step 1. Preparation.
+    // What the run changes is kept to be put back at its end; the counts start at zero.
     saved_qtrace = qtrace;
     saved_info_out = info_out;
     saved_wrand = wrand;
@@ -420,7 +420,7 @@ void run_test_suite() {
     unsolu = solved = unsolved = solu = 0;
     epd_file = format_known = false;
 
-    // Step 2. The file.
+    // The file, by name or by a letter of the built-in suites.
     puts("Type in an epd filename [example: wac.epd]");
     puts("(must be in engine folder)");
     puts("or choose from below:\n");
@@ -449,7 +449,7 @@ void run_test_suite() {
     // input are the run's later answers, not a stop.
     if (!isatty(STDIN_FILENO)) poll_input = 0;
 
-    // Step 3. The questions.
+    // The questions.
     memset(solution_xxx, 0, sizeof solution_xxx);
     memset(solution_xxx, '.', MARKS_PER_ROW);
     memset(solution_marks, '.', EPD_POSITIONS_MAX);
@@ -479,7 +479,7 @@ void run_test_suite() {
     bool have = read_suite_line();
     run_start = henttid();
 
-    // Step 4. The lines.
+    // The lines.
     for (;;) {
         const int limit = epd_file ? EPD_POSITIONS_MAX : OWN_FORMAT_POSITIONS;
         if (!have || solu >= limit) break;
@@ -509,7 +509,7 @@ void run_test_suite() {
         if (position_number >= 1 || keyboard_stop) break;
     }
 
-    // Step 5. The summary and the clean-up.
+    // The summary and the clean-up.
     print_summary();
     summary_done = true;
     const double seconds = (henttid() - run_start) / 100;

@@ -239,13 +239,11 @@ static bool list_is_ok(const signed char* list, int code, int& material) {
 
 bool board_is_ok() {
     int white = 0, black = 0;
-    const signed char* lists[10] = {piliwp, piliwn, piliwb, piliwr, piliwq,
-                                    pilibp, pilibn, pilibb, pilibr, pilibq};
-    const int codes[10] = {2, 3, 4, 5, 6, -2, -3, -4, -5, -6};
+    const int codes[PIECE_LIST_COUNT] = {2, 3, 4, 5, 6, -2, -3, -4, -5, -6};
     int men = 0;
-    for (int i = 0; i < 10; ++i) {
-        if (!list_is_ok(lists[i], codes[i], i < 5 ? white : black)) return false;
-        men += lists[i][PILI_COUNT];
+    for (int i = 0; i < PIECE_LIST_COUNT; ++i) {
+        if (!list_is_ok(PIECE_LISTS[i], codes[i], i < 5 ? white : black)) return false;
+        men += PIECE_LISTS[i][PILI_COUNT];
     }
     int on_board = 0;
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)

@@ -48,6 +48,9 @@ inline signed char piliwp[PILI_BYTES], piliwn[PILI_BYTES], piliwb[PILI_BYTES],
     piliwr[PILI_BYTES], piliwq[PILI_BYTES];
 inline signed char pilibp[PILI_BYTES], pilibn[PILI_BYTES], pilibb[PILI_BYTES],
     pilibr[PILI_BYTES], pilibq[PILI_BYTES];
+inline constexpr int PIECE_LIST_COUNT = 10;
+inline signed char* const PIECE_LISTS[PIECE_LIST_COUNT] = {
+    piliwp, piliwn, piliwb, piliwr, piliwq, pilibp, pilibn, pilibb, pilibr, pilibq};
 
 inline int w_materiel[PLY_SLOTS], b_materiel[PLY_SLOTS];  // sum of men_value, king included
 

@@ -212,9 +212,7 @@ bool make_array_ply_zero() {
 
     for (signed char& cell : board_cells) cell = BORDER;
     for (int s = 0; s < BOARD_CELLS; ++s) sq[s] = pl.board[s];
-    signed char* lists[10] = {piliwp, piliwn, piliwb, piliwr, piliwq,
-                              pilibp, pilibn, pilibb, pilibr, pilibq};
-    for (signed char* list : lists)
+    for (signed char* list : PIECE_LISTS)
         for (int j = 0; j < PILI_BYTES; ++j) list[j] = 0;
 
     is_castle_allowed();

@@ -281,9 +281,7 @@ int rooksquare_mate() {
 
 int extinct_mate() {
     if (!variant || var_extinct == 0) return 1;
-    const signed char* lists[10] = {piliwn, piliwb, piliwq, piliwr, piliwp,
-                                    pilibn, pilibb, pilibq, pilibr, pilibp};
-    for (const signed char* list : lists)
+    for (const signed char* list : PIECE_LISTS)
         if (list[PILI_COUNT] == 0) return 1;
     return 0;
 }

@@ -31,7 +31,7 @@ void extend_for_ending_and_seventh() {
 
 static inline int abs_i(int x) { return x < 0 ? -x : x; }
 
-// Step 4: a quiet node beyond the full-width plies stands pat on its static value.
+// A quiet node beyond the full-width plies stands pat on its static value.
 // Returns true when the node is cut at entry.
 static bool selective_node(int& v) {
     const int pp = ply;
@@ -87,7 +87,7 @@ static bool selective_node(int& v) {
     return false;
 }
 
-// Step 5: order the list and settle the accounts that move the horizon.
+// Order the list and settle the accounts that move the horizon.
 static void build_and_account(bool selective, int v) {
     const int pp = ply;
     tv_non_sel_move = 0;

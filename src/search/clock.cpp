@@ -73,10 +73,10 @@ void compute_budget() {
     const bool t = game_in_x_level(), w = increment_level();
     spm1 = spm2 = spm3 = spm4 = 0;
 
-    // Step 1. No clock at all: secprmove keeps its value.
+    // No clock at all: secprmove keeps its value.
     if (o == 0 && !t && u == 0 && !w) return;
 
-    // Step 2. A moves-in-x level counts down the moves of its period: u + 2 at its start.
+    // A moves-in-x level counts down the moves of its period: u + 2 at its start.
     if (u > 0) {
         time_left = max_time / 100;
         moves_left = u - ((mpc / 2) % u) + 2;
@@ -86,12 +86,12 @@ void compute_budget() {
     }
 
     double budget = secprmove;
-    // Step 3. Only negative values were entered: the budget stands as it is.
+    // Only negative values were entered: the budget stands as it is.
     if (o > 0 || t || u > 0 || w) {
-        // Step 4. Material in tenths of the start decides how many moves the game still needs.
+        // Material in tenths of the start decides how many moves the game still needs.
         const int m = (w_materiel[0] + b_materiel[0] - two_kings) / (startmateriel / 10);
 
-        // Step 5. Increment: the base is spread over the moves ahead, each bringing f. The
+        // Increment: the base is spread over the moves ahead, each bringing f. The
         // rule's tests count whole seconds of increment: an increment under a second (0.1 s)
         // does not make four moves of the clock that is left.
         if (w) {
@@ -106,7 +106,7 @@ void compute_budget() {
                 moves_left = whole_f == 0 ? 30 : 4;
             }
         }
-        // Step 6. Game in x (after step 5, so it wins when both are set).
+        // Game in x (after the increment, so it wins when both are set).
         if (t) {
             // The seconds count where they belong to these minutes (a part minute counts whole).
             const bool exact = gameinxsec > 0 && (gameinxsec + 59) / 60 == gameinxmin;
@@ -119,20 +119,20 @@ void compute_budget() {
             moves_left = m <= 3 ? 20 + 4 * m : moves_for_material(m);
             note_material(m);
         }
-        // Step 7. The base budget.
+        // The base budget.
         if (o != 0)
             budget = o;
         else
             budget = moves_left != 0 ? time_left / moves_left : 0;
         secprmove = budget;
         spm1 = budget;
-        // Step 8. Opening: with black's back rank still home the moves are book-like.
+        // Opening: with black's back rank still home the moves are book-like.
         if (black_8 > 6 && budget > 1) budget = budget * (14 - black_8) / 12;
         spm2 = budget;
         if (o > 0) budget = budget * time_adjust / 100;
     }
 
-    // Step 9. Final adjustment and the floor of 0.1 s.
+    // Final adjustment and the floor of 0.1 s.
     spm3 = budget;
     if (budget > 0.1)
         budget = budget * 17 / 10;
@@ -144,7 +144,7 @@ void compute_budget() {
     }
     spm4 = budget;
     secprmove = budget;
-    last_iteration = 48;  // from now on the clock ends the iterations
+    last_iteration = DEPTH_CAP;  // from now on the clock ends the iterations
     check_search = 0;
 }
 
@@ -241,7 +241,7 @@ bool clock_says_stop() {
     const int pct = timepctmovesofar();
 
     bool stop = false;
-    // Step 1. A very short budget is judged on the clock that remains.
+    // A very short budget is judged on the clock that remains.
     if (secprmove <= 0.25) {
         if (game_in_x_level() || Fischersecmove == 1) {
             if (max_time <= 799)
@@ -254,7 +254,7 @@ bool clock_says_stop() {
             stop = max_time <= 199;
         }
     }
-    // Step 2. The share of the budget used; a new iteration needs room to finish.
+    // The share of the budget used; a new iteration needs room to finish.
     if (!stop) {
         const float used = static_cast<float>(pct);
         const float e = static_cast<float>(easymove_factor) / 5;

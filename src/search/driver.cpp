@@ -107,9 +107,7 @@ void initialize_best_score() {
 }
 
 static void sort_piece_lists() {
-    signed char* lists[10] = {piliwp, piliwn, piliwb, piliwr, piliwq,
-                              pilibp, pilibn, pilibb, pilibr, pilibq};
-    for (signed char* list : lists)
+    for (signed char* list : PIECE_LISTS)
         for (int pass = 0; pass < 9; ++pass)
             for (int j = 0; j < 9; ++j)
                 if (list[j] < list[j + 1]) std::swap(list[j], list[j + 1]);

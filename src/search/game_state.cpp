@@ -8,16 +8,24 @@
 
 namespace vintrel {
 
-static signed char* const PIECE_LISTS[10] = {piliwp, piliwn, piliwb, piliwr, piliwq,
-                                             pilibp, pilibn, pilibb, pilibr, pilibq};
+void save_board_men(BoardMen& m) {
+    memcpy(m.cells, board_cells, sizeof m.cells);
+    for (int i = 0; i < PIECE_LIST_COUNT; ++i) memcpy(m.lists[i], PIECE_LISTS[i], PILI_BYTES);
+    m.white_king = sqwk;
+    m.black_king = sqbk;
+}
+
+void restore_board_men(const BoardMen& m) {
+    memcpy(board_cells, m.cells, sizeof m.cells);
+    for (int i = 0; i < PIECE_LIST_COUNT; ++i) memcpy(PIECE_LISTS[i], m.lists[i], PILI_BYTES);
+    sqwk = m.white_king;
+    sqbk = m.black_king;
+}
 
 void save_game_state(GameState& g) {
-    memcpy(g.cells, board_cells, sizeof g.cells);
-    for (int i = 0; i < 10; ++i) memcpy(g.lists[i], PIECE_LISTS[i], PILI_BYTES);
+    save_board_men(g.men);
     g.side = wh_bl;
     g.engine_side = intern;
-    g.white_king = sqwk;
-    g.black_king = sqbk;
     g.root = p[0];
     g.white_material = w_materiel[0];
     g.black_material = b_materiel[0];
@@ -37,12 +45,9 @@ void save_game_state(GameState& g) {
 }
 
 void restore_game_state(const GameState& g) {
-    memcpy(board_cells, g.cells, sizeof g.cells);
-    for (int i = 0; i < 10; ++i) memcpy(PIECE_LISTS[i], g.lists[i], PILI_BYTES);
+    restore_board_men(g.men);
     wh_bl = g.side;
     intern = g.engine_side;
-    sqwk = g.white_king;
-    sqbk = g.black_king;
     nulstil();  // ply 0 and the attack templates; it recomputes the root keys from the board
     p[0] = g.root;
     w_materiel[0] = g.white_material;
@@ -60,6 +65,46 @@ void restore_game_state(const GameState& g) {
     solution_fr = g.solution_from;
     solution_to = g.solution_to;
     solution_mark = g.solution_kind;
+}
+
+void save_search_settings(SearchSettings& s) {
+    s.brute_force_depth = last_iteration;
+    s.selective_depth = ant_sel_ply;
+    s.mate_search_depth = mate_search;
+    s.iterative = iterativ;
+    s.checks = check_search;
+    s.info_level = info_out;
+    s.hashing = swhash;
+    s.root_extension = sel_delay[0];
+    s.game_minutes = gameinxmin;
+    s.game_seconds = gameinxsec;
+    s.period_moves = moves_inxmin;
+    s.period_minutes = min_forxmoves;
+    s.increment_base = Fischerstartmin;
+    s.mate_in = mateinx;
+    s.increment = Fischersecmove;
+    s.move_budget = secprmove;
+    s.per_move = seconds_per_move;
+}
+
+void restore_search_settings(const SearchSettings& s) {
+    last_iteration = s.brute_force_depth;
+    ant_sel_ply = s.selective_depth;
+    mate_search = s.mate_search_depth;
+    iterativ = s.iterative;
+    check_search = s.checks;
+    info_out = s.info_level;
+    swhash = s.hashing;
+    sel_delay[0] = s.root_extension;
+    gameinxmin = s.game_minutes;
+    gameinxsec = s.game_seconds;
+    moves_inxmin = s.period_moves;
+    min_forxmoves = s.period_minutes;
+    Fischerstartmin = s.increment_base;
+    mateinx = s.mate_in;
+    Fischersecmove = s.increment;
+    secprmove = s.move_budget;
+    seconds_per_move = s.per_move;
 }
 
 }  // namespace vintrel

@@ -9,10 +9,19 @@
 
 namespace vintrel {
 
-struct GameState {
+// The men on the board: the cells, the piece lists and the kings' squares.
+struct BoardMen {
     signed char cells[BOARD_PAD + BOARD_CELLS + BOARD_PAD];
-    signed char lists[10][PILI_BYTES];  // piliwp .. piliwq, pilibp .. pilibq
-    signed char side, engine_side, white_king, black_king;
+    signed char lists[PIECE_LIST_COUNT][PILI_BYTES];
+    signed char white_king, black_king;
+};
+
+void save_board_men(BoardMen& m);
+void restore_board_men(const BoardMen& m);  // the board alone: keys and lists of plies stay
+
+struct GameState {
+    BoardMen men;
+    signed char side, engine_side;
     PositionRecord root;
     int white_material, black_material;
     uint32_t history_id[GAME_HISTORY], history_idx[GAME_HISTORY], history_idx2[GAME_HISTORY];
@@ -26,5 +35,17 @@ struct GameState {
 
 void save_game_state(GameState& g);
 void restore_game_state(const GameState& g);  // ply 0, fresh search-wide state (nulstil)
+
+// The depth, selectivity and clock settings, saved and put back around a search of settings of
+// its own (the command loop's legal-move refresh, the menu's single move).
+struct SearchSettings {
+    signed char brute_force_depth, selective_depth;
+    int mate_search_depth, iterative, checks, info_level, hashing, root_extension;
+    int game_minutes, game_seconds, period_moves, period_minutes, increment_base, mate_in;
+    double increment, move_budget, per_move;
+};
+
+void save_search_settings(SearchSettings& s);
+void restore_search_settings(const SearchSettings& s);
 
 }  // namespace vintrel

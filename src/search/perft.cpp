@@ -24,7 +24,7 @@ static void mark_unsearchable(int pp) {
         move_value[pp][i] = illegal_king_move(move_fr[pp][i], move_to[pp][i]) ? SKIP_VALUE : 0;
 }
 
-static void build_root_list() {
+void build_root_list() {
     ply = 0;
     move_pointer[0] = 0;
     enemy_attack_pass();
@@ -32,8 +32,7 @@ static void build_root_list() {
     mark_unsearchable(0);
 }
 
-// One move of the current ply made as the search makes it; false when it was illegal.
-static bool perft_make(int i) {
+bool make_and_test(int i) {
     move_pointer[ply] = i;
     const signed char from = move_fr[ply][i], to = move_to[ply][i];
     const int mover = wh_bl;
@@ -42,6 +41,12 @@ static bool perft_make(int i) {
     store_keys();
     const bool legal = find_checks_and_build_list();
     wh_bl = static_cast<signed char>(-mover);
+    return legal;
+}
+
+// One move of the current ply counted; its own list marked when it was legal.
+static bool perft_make(int i) {
+    const bool legal = make_and_test(i);
     tv_nodes += 1;
     if (legal) mark_unsearchable(ply);
     return legal;

@@ -5,6 +5,13 @@ namespace vintrel {
 
 inline constexpr int PERFT_DEPTH_MAX = 20;  // the command's deepest count
 
+// The list of ply 0, every promotion piece included when perft_all_promotions is set; king steps
+// into attack and castlings through it are marked SKIP_VALUE.
+void build_root_list();
+// Makes move i of the current ply as the search makes it and builds the reply list; false when
+// the move was illegal. retreat_one_ply takes it back.
+bool make_and_test(int i);
+
 double perft(int depth);                 // from the position on the board
 double perft_divide(int depth, bool print);  // prints each root move and its count
 void perft_command(const char* arguments);   // "perft DEPTH [FEN]"

@@ -18,6 +18,7 @@ namespace vintrel {
 inline constexpr int MOVE_SLOTS = 219;
 inline constexpr int MAX_MOVES = MOVE_SLOTS - 1;
 inline constexpr int KILLER_PLIES = 49;  // killers are kept for plies 0..48
+inline constexpr int DEPTH_CAP = 48;     // deepest iteration the per-ply arrays allow
 inline constexpr int START_BOUND_PLIES = 49;
 inline constexpr int DEPTH_STAT_SLOTS = 25;  // tv_depth: ply 24 and deeper share the last slot
 inline constexpr int HAPPENS_LEN = 19;

@@ -2,35 +2,22 @@
 // piped answer file drives them: each case is the input and the output fragments expected (in
 // order) and those that must not appear.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/fixture.h"
 
 namespace {
 
-using Files = std::vector<std::pair<std::string, std::string>>;
+using vintrel_test::Files;
+
+// A run that hangs (a busy loop at the end of input) is ended by the time limit and fails.
+constexpr int RUN_LIMIT_SECONDS = 120;
 
 // The engine in a fresh directory holding the files, with the input as its standard input.
-// A run that hangs (a busy loop at the end of input) is ended by the time limit and fails.
 vintrel_test::RunResult run_with_files(const std::string& input, const Files& files) {
-    char tmpl[] = "/tmp/vintrel-menu-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    vintrel_test::RunResult r;
-    r.dir = d ? d : "/tmp";
-    for (const auto& f : files) std::ofstream(r.dir + "/" + f.first, std::ios::binary) << f.second;
-    std::ofstream(r.dir + "/input.txt", std::ios::binary) << input;
-    const std::string cmd = "cd '" + r.dir + "' && timeout 120 '" + VINTREL_BINARY +
-                            "' < input.txt > output.txt 2>&1";
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = vintrel_test::read_file(r.dir + "/output.txt");
-    return r;
+    return vintrel_test::run_engine(input, "", files, RUN_LIMIT_SECONDS);
 }
 
 // The first fragment not found in order after the previous one, or "".

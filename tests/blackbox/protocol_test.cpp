@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,39 +11,9 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// Every pattern must match a whole line, in order; returns the first one missing, or "".
-std::string first_missing(const std::vector<std::string>& lines,
-                          const std::vector<std::string>& patterns) {
-    size_t at = 0;
-    for (const std::string& pattern : patterns) {
-        const std::regex re(pattern);
-        while (at < lines.size() && !std::regex_match(lines[at], re)) ++at;
-        if (at == lines.size()) return pattern;
-        ++at;
-    }
-    return "";
-}
-
-std::string first_forbidden(const std::vector<std::string>& lines,
-                            const std::vector<std::string>& patterns) {
-    for (const std::string& pattern : patterns) {
-        const std::regex re(pattern);
-        for (const std::string& line : lines)
-            if (std::regex_search(line, re)) return pattern + "  in  \"" + line + "\"";
-    }
-    return "";
-}
+using vintrel_test::first_forbidden;
+using vintrel_test::first_missing;
+using vintrel_test::lines_of;
 
 const std::string XB = "xboard\nprotover 2\n";
 const std::string WHITE_FIRST_MOVE = "move ([a-h]2[a-h][34]|[bg]1[a-h]3) ";

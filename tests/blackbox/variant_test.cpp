@@ -1,11 +1,7 @@
 // The variants through the built engine: chosen by a vintrel.ini in the working directory or
 // by the interface's "variant" command, each with a rule that only it has.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "support/fixture.h"
@@ -22,15 +18,11 @@ struct IniRun {
 
 // The engine in a fresh directory holding the given vintrel.ini (none when empty).
 IniRun run_with_ini(const std::string& ini, const std::string& input) {
-    char tmpl[] = "/tmp/vintrel-variant-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    if (!ini.empty()) std::ofstream(dir + "/vintrel.ini") << ini;
-    std::ofstream(dir + "/input.txt") << input;
-    const std::string cmd = "cd '" + dir + "' && '" + VINTREL_BINARY +
-                            "' < input.txt > output.txt 2>&1";
-    const int rc = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(rc));
-    return {vintrel_test::read_file(dir + "/output.txt"), vintrel_test::read_file(dir + "/games.txt")};
+    vintrel_test::Files files;
+    if (!ini.empty()) files.push_back({"vintrel.ini", ini});
+    const vintrel_test::RunResult r = vintrel_test::run_engine(input, "", files);
+    EXPECT_NE(r.status, -1);  // it exited by itself
+    return {r.out, vintrel_test::read_file(r.dir + "/games.txt")};
 }
 
 struct VariantCase {

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,7 @@ namespace {
 
 using namespace vintrel;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+using vintrel_test::lines_of;
 
 // Reads the text as the file from a fresh state; returns the report lines.
 std::vector<std::string> read_config(const std::string& text) {

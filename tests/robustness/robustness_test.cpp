@@ -2,13 +2,9 @@
 // black-box case runs the built engine (the release and the sanitizer build alike) and must end
 // by itself with status 0; the expected lines come in order, each a whole line (a regex).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,47 +19,15 @@ namespace {
 
 using vintrel_test::engine_setup;
 using vintrel_test::setup;
+using vintrel_test::first_forbidden;
+using vintrel_test::first_missing;
+using vintrel_test::lines_of;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+// A run that does not end within the limit is stopped, so a loop fails the case.
+constexpr int RUN_LIMIT_SECONDS = 300;
 
-// Every pattern must match a whole line, in order; returns the first one missing, or "".
-std::string first_missing(const std::vector<std::string>& lines,
-                          const std::vector<std::string>& patterns) {
-    size_t at = 0;
-    for (const std::string& pattern : patterns) {
-        const std::regex re(pattern);
-        while (at < lines.size() && !std::regex_match(lines[at], re)) ++at;
-        if (at == lines.size()) return pattern;
-        ++at;
-    }
-    return "";
-}
-
-std::string first_forbidden(const std::string& out, const std::vector<std::string>& patterns) {
-    for (const std::string& pattern : patterns)
-        if (std::regex_search(out, std::regex(pattern))) return pattern;
-    return "";
-}
-
-// The engine on the input, in a directory of its own; a run that does not end within the
-// limit is stopped (status 124), so a loop fails the case instead of hanging it.
 vintrel_test::RunResult run_bounded(const std::string& input) {
-    vintrel_test::RunResult r;
-    char tmpl[] = "/tmp/vintrel-robust-XXXXXX";
-    r.dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    std::ofstream(r.dir + "/input.txt", std::ios::binary) << input;
-    const std::string cmd = "cd '" + r.dir + "' && timeout 300 '" + VINTREL_BINARY +
-                            "' < input.txt > output.txt 2>&1";
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = vintrel_test::read_file(r.dir + "/output.txt");
-    return r;
+    return vintrel_test::run_engine(input, "", {}, RUN_LIMIT_SECONDS);
 }
 
 const std::string XB = "xboard\nprotover 2\n";
@@ -164,7 +128,7 @@ TEST_P(Robust, AnswersKeepsItsStateAndEnds) {
     const vintrel_test::RunResult r = run_bounded(c.input);
     EXPECT_EQ(0, r.status) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     EXPECT_EQ("", first_missing(lines_of(r.out), c.expected)) << r.out;
-    EXPECT_EQ("", first_forbidden(r.out, c.forbidden)) << r.out;
+    EXPECT_EQ("", first_forbidden(lines_of(r.out), c.forbidden)) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Robust, ::testing::ValuesIn(CASES),

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "frontend/startup.h"
@@ -69,20 +70,53 @@ std::string read_file(const std::string& path) {
     return ss.str();
 }
 
-RunResult run_engine(const std::string& input, const std::string& args) {
+RunResult run_engine(const std::string& input, const std::string& args, const Files& files,
+                     int limit_seconds) {
     RunResult r;
     r.dir = make_temp_dir();
-    const std::string in_path = r.dir + "/input.txt";
-    {
-        std::ofstream in(in_path, std::ios::binary);
-        in << input;
-    }
-    const std::string cmd = "cd '" + r.dir + "' && '" + VINTREL_BINARY + "' " + args +
+    for (const auto& f : files) std::ofstream(r.dir + "/" + f.first, std::ios::binary) << f.second;
+    std::ofstream(r.dir + "/input.txt", std::ios::binary) << input;
+    const std::string limit =
+        limit_seconds > 0 ? "timeout " + std::to_string(limit_seconds) + " " : "";
+    const std::string cmd = "cd '" + r.dir + "' && " + limit + "'" + VINTREL_BINARY + "' " + args +
                             " < input.txt > output.txt 2>&1";
     const int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     r.out = read_file(r.dir + "/output.txt");
     return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string first_missing(const std::vector<std::string>& lines,
+                          const std::vector<std::string>& patterns) {
+    size_t at = 0;
+    for (const std::string& pattern : patterns) {
+        const std::regex re(pattern);
+        while (at < lines.size() && !std::regex_match(lines[at], re)) ++at;
+        if (at == lines.size()) return pattern;
+        ++at;
+    }
+    return "";
+}
+
+std::string first_forbidden(const std::vector<std::string>& lines,
+                            const std::vector<std::string>& patterns) {
+    for (const std::string& pattern : patterns) {
+        const std::regex re(pattern);
+        for (const std::string& line : lines)
+            if (std::regex_search(line, re)) return pattern + "  in  \"" + line + "\"";
+    }
+    return "";
 }
 
 }  // namespace vintrel_test

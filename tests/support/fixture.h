@@ -2,6 +2,8 @@
 // Test support: one silent engine start-up per test process, position helpers, output capture.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vintrel_test {
 
@@ -15,13 +17,27 @@ bool setup(const char* position);
 bool setup_in_check(const char* position);
 // Runs fn and returns what it printed on standard output.
 std::string capture_stdout(const std::function<void()>& fn);
-// Runs the built engine in a fresh temporary directory with the given input.
+// Files written into the engine's directory before it starts: name and contents.
+using Files = std::vector<std::pair<std::string, std::string>>;
 struct RunResult {
     std::string out;
-    int status;
+    int status;  // the exit status, -1 when it did not exit by itself
     std::string dir;
 };
-RunResult run_engine(const std::string& input, const std::string& args = "");
+// Runs the built engine in a fresh temporary directory holding the files, with the given input
+// and command-line arguments. With a limit (seconds) a run that does not end in time is stopped
+// (status 124), so a loop fails its test instead of hanging it.
+RunResult run_engine(const std::string& input, const std::string& args = "",
+                     const Files& files = {}, int limit_seconds = 0);
 std::string read_file(const std::string& path);
+
+// The text's lines, without line ends (a carriage return included).
+std::vector<std::string> lines_of(const std::string& text);
+// Every pattern (a regex) must match a whole line, in order; returns the first one missing, or "".
+std::string first_missing(const std::vector<std::string>& lines,
+                          const std::vector<std::string>& patterns);
+// The first pattern (a regex) found in any line, with that line; "" when none is.
+std::string first_forbidden(const std::vector<std::string>& lines,
+                            const std::vector<std::string>& patterns);
 
 }  // namespace vintrel_test
