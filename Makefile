@@ -7,7 +7,8 @@ all: release
 
 # The release binary is the fast one: link-time optimisation and a profile of the searches of
 # scripts/pgo-train.sh, taken from an instrumented build (build/pgo-gen) and retrained only when
-# that build changed. `make plain` builds without either; `make debug` for the debugger.
+# that build changed (then every release object is rebuilt: objects of two profiles do not link).
+# `make plain` builds without either; `make debug` for the debugger.
 # clang++ (with lld and llvm-profdata) builds the faster binary here; g++ where those are missing.
 FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && command -v ld.lld >/dev/null 2>&1 && \
               command -v llvm-profdata >/dev/null 2>&1 && echo clang++ || echo g++)
@@ -25,8 +26,12 @@ release:
 	    if ls $(PGO_DIR)/*.profraw >/dev/null 2>&1; then \
 	        llvm-profdata merge -o $(PGO_DIR)/vintrel.profdata $(PGO_DIR)/*.profraw; fi && \
 	    touch $(PGO_DIR)/trained; fi
+	@if [ -f build/release/Makefile ] && { [ ! -f build/release/profile-used ] || \
+	    [ $(PGO_DIR)/trained -nt build/release/profile-used ]; }; then \
+	    cmake --build build/release --target clean; fi
 	cmake -S . -B build/release $(FAST) -DVINTREL_PGO=use >/dev/null
 	cmake --build build/release -j$(JOBS)
+	@touch build/release/profile-used
 
 plain:
 	cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null

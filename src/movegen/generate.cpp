@@ -376,9 +376,12 @@ void generate_moves() {
     for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !make2_move_status; ++i)
         generate_pawn_moves(pawns[i]);
     // Standard tables (checked once a pass) are walked with their steps compiled in.
-    const bool std_rook = is_standard(rook, nc_rook, 6), std_bishop = is_standard(bishop, nc_bishop, 6);
-    const bool std_knight = is_standard(knight, nc_knight, 10), std_king = is_standard(king, nc_king, 10);
-    const bool std_queen = is_standard(queen, nc_queen, 10);
+    const bool on = standard_steps;
+    const bool std_rook = on && is_standard(rook, nc_rook, 6);
+    const bool std_bishop = on && is_standard(bishop, nc_bishop, 6);
+    const bool std_knight = on && is_standard(knight, nc_knight, 10);
+    const bool std_king = on && is_standard(king, nc_king, 10);
+    const bool std_queen = on && is_standard(queen, nc_queen, 10);
     for (int i = 0; i < PILI_SQUARES && rooks[i] != 0 && !make2_move_status; ++i) {
         if (std_rook)
             walk_standard<4, true>(ROOK_STEPS, rooks[i]);

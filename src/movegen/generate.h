@@ -23,6 +23,7 @@ inline signed char only_kingmoves_from = 0;     // double check: only this king 
 inline unsigned char make2_move_status = 0;     // 1: the enemy king can be captured
 inline unsigned char quiet = 1;                 // 1 while the node still counts as quiet
 inline int list_full = 0;                       // moves dropped because a ply's list was full
+inline bool standard_steps = true;  // walk standard tables with compiled-in steps (off: tests)
 inline int perft_all_promotions = 0;            // 1: every promotion piece is generated
 
 extern const signed char grid[BOARD_CELLS];     // gridchess 2x2 cell of a square, 0 off board

@@ -196,3 +196,60 @@ TEST_F(Generate, StaticCheckTest) {
 }
 
 }  // namespace
+
+// The compiled-in steps of the standard tables walk exactly as the tables do: the same lists in
+// the same order, the same attack tables, checks and quiet flag, for both passes of a node.
+class StandardSteps : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StandardSteps, WalkAsTheTablesDo) {
+    struct Pass {
+        std::vector<std::string> moves;
+        std::vector<int> attacks;
+        int dir1, dir2, checker, king, quiet_flag;
+    };
+    Pass pass[2];
+    for (int k = 0; k < 2; ++k) {
+        engine_setup();
+        perft_all_promotions = 0;
+        tv_pat = 0;
+        best_score[0] = 0;
+        ASSERT_TRUE(setup(GetParam())) << GetParam();
+        standard_steps = k == 0;
+        // The quiet test of the first pass reads the other side's table as the last pass left
+        // it: start both runs from the same one.
+        for (int s = 0; s < ATTACK_CELLS; ++s) {
+            attack_w_min[s] = attack_w_nul[s];
+            attack_b_min[s] = attack_b_nul[s];
+        }
+        quiet = 1;
+        pass[k].moves = root_moves();
+        for (int s = 0; s < ATTACK_CELLS; ++s) {
+            pass[k].attacks.push_back(attack_w_min[s]);
+            pass[k].attacks.push_back(attack_b_min[s]);
+        }
+        pass[k].dir1 = checking_direction1;
+        pass[k].dir2 = checking_direction2;
+        pass[k].checker = sq_checking_man;
+        pass[k].king = sq_checked_king;
+        pass[k].quiet_flag = quiet;
+    }
+    standard_steps = true;
+    EXPECT_EQ(pass[0].moves, pass[1].moves);
+    EXPECT_EQ(pass[0].attacks, pass[1].attacks);
+    EXPECT_EQ(pass[0].dir1, pass[1].dir1);
+    EXPECT_EQ(pass[0].dir2, pass[1].dir2);
+    EXPECT_EQ(pass[0].checker, pass[1].checker);
+    EXPECT_EQ(pass[0].king, pass[1].king);
+    EXPECT_EQ(pass[0].quiet_flag, pass[1].quiet_flag);
+    EXPECT_GT(pass[0].moves.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, StandardSteps,
+    ::testing::Values("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
+                      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1/w",
+                      "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
+                      "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R/b",
+                      "4k3/8/8/8/8/8/8/R3K2R/b",         // a bare king against castling men
+                      "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR/w",  // White is mated
+                      "k6Q/8/8/8/8/8/8/R5K1/b"));        // a double check on a8
