@@ -79,17 +79,9 @@ double perft_divide(int depth, bool print) {
             if (n == 0) continue;
             total += n;
             if (print) {
-                const int from = move_fr[0][i], to = move_to[0][i];
-                print_a1_h8(from);
-                if (to > LAST_SQUARE) {
-                    int step = 0, kind = 0;
-                    unpack_promotion(to, step, kind);
-                    print_a1_h8(from + wh_bl * step);
-                    printf("%c", men_letter[kind] + 32);
-                } else {
-                    print_a1_h8(to);
-                }
-                printf(": %.0f\n", n);
+                char text[8];
+                coordinate_move_text(move_fr[0][i], move_to[0][i], text);
+                printf("%s: %.0f\n", text, n);
             }
         }
     }
