@@ -13,7 +13,9 @@ all: release
 FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && command -v ld.lld >/dev/null 2>&1 && \
               command -v llvm-profdata >/dev/null 2>&1 && echo clang++ || echo g++)
 PGO_DIR := $(CURDIR)/build/pgo-data
-FAST := -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DVINTREL_LTO=ON \
+# The release binary is built for this machine's processor (ARCH= for a portable one).
+ARCH ?= native
+FAST := -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DVINTREL_LTO=ON -DVINTREL_ARCH=$(ARCH) \
         -DVINTREL_PGO_DIR=$(PGO_DIR)
 
 release:
