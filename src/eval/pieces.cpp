@@ -94,6 +94,38 @@ struct ManTally {
         --mob;
         if (!w_attacks(t) || (attack_w_min[t] >= -c && b_attacks(t))) --free_sq;
     }
+    // An empty square a white man of code c (knight as bishop) reaches: the move, whether it
+    // is free, and whether it is an escape for an en-prise count E below 2. Sums of flags
+    // instead of branches: which squares are attacked does not follow a pattern.
+    void w_empty(int t, int c, int& E) {
+        const int a = attack_b_min[t];
+        const bool unattacked = a <= NO_BLACK_ATTACK, covered = attack_w_min[t] < NO_WHITE_ATTACK;
+        ++mob;
+        free_sq += unattacked | ((-a >= c) & covered);
+        E += (E < 2) & (unattacked | ((knight_as_bishop(-a) >= c) & covered));
+    }
+    void b_empty(int t, int c, int& E) {
+        const int w = attack_w_min[t];
+        const bool unattacked = w >= NO_WHITE_ATTACK, covered = attack_b_min[t] > NO_BLACK_ATTACK;
+        --mob;
+        free_sq -= unattacked | ((w >= c) & covered);
+        E += (E < 2) & (unattacked | ((knight_as_bishop(w) >= c) & covered));
+    }
+    // The same for a knight's leap: an escape where no pawn of the other side guards.
+    void w_leap(int t, int& E) {
+        const int a = attack_b_min[t];
+        const bool unattacked = a <= NO_BLACK_ATTACK, covered = attack_w_min[t] < NO_WHITE_ATTACK;
+        ++mob;
+        free_sq += unattacked | ((-a >= KNIGHT) & covered);
+        E += (E < 2) & (unattacked | ((a != -PAWN) & covered));
+    }
+    void b_leap(int t, int& E) {
+        const int w = attack_w_min[t];
+        const bool unattacked = w >= NO_WHITE_ATTACK, covered = attack_b_min[t] > NO_BLACK_ATTACK;
+        --mob;
+        free_sq -= unattacked | ((w >= KNIGHT) & covered);
+        E += (E < 2) & (unattacked | ((w != PAWN) & covered));
+    }
 };
 
 // The walk past the second man: a king or queen behind it is worth a little more.
@@ -120,8 +152,7 @@ void w_check_directions(const signed char* table, int s) {
         int t = s + d;
         // Step 3a. The empty squares up to the first man: moves and escapes.
         while (sq[t] == EMPTY) {
-            tally.w_move(t, P);
-            if (E < 2 && (!b_attacks(t) || (least_black(t) >= P && w_attacks(t)))) ++E;
+            tally.w_empty(t, P, E);
             if (!slides) break;
             t += d;
         }
@@ -184,8 +215,7 @@ void b_check_directions(const signed char* table, int s) {
         int t = s + d;
         // Step 3a. The empty squares up to the first man: moves and escapes.
         while (sq[t] == EMPTY) {
-            tally.b_move(t, -P);
-            if (E < 2 && (!w_attacks(t) || (least_white(t) >= P && b_attacks(t)))) ++E;
+            tally.b_empty(t, P, E);
             if (!slides) break;
             t += d;
         }
@@ -261,8 +291,7 @@ void w_check_knight(int s) {
     for (int i = 1; knight[i] != TABLE_END; ++i) {
         const int t = s + knight[i], c = sq[t];
         if (c == EMPTY) {
-            tally.w_move(t, KNIGHT);
-            if (E < 2 && (!b_attacks(t) || (attack_b_min[t] != -PAWN && w_attacks(t)))) ++E;
+            tally.w_leap(t, E);
         } else if (c == -PAWN) {
             tally.w_move(t, KNIGHT);
         } else if (is_black_man(c)) {
@@ -307,8 +336,7 @@ void b_check_knight(int s) {
     for (int i = 1; knight[i] != TABLE_END; ++i) {
         const int t = s + knight[i], c = sq[t];
         if (c == EMPTY) {
-            tally.b_move(t, -KNIGHT);
-            if (E < 2 && (!w_attacks(t) || (attack_w_min[t] != PAWN && b_attacks(t)))) ++E;
+            tally.b_leap(t, E);
         } else if (c == PAWN) {
             tally.b_move(t, -KNIGHT);
         } else if (is_white_man(c)) {

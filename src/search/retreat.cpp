@@ -158,6 +158,7 @@ struct NextMoveGate {
     bool pruned_late;  // selective and deep enough that the move index alone can refuse
     int late_index;    // that index: moves beyond it are refused
     bool any_selective;  // magic 11: every move passes the selective rule
+    bool tracing;        // each decision goes to the search trace
 };
 
 static NextMoveGate next_move_gate(int pp) {
@@ -177,6 +178,7 @@ static NextMoveGate next_move_gate(int pp) {
     g.pruned_late = magic != 46 && pp > deep + 1;
     g.late_index = pp > deep + 5 ? 2 : 3;
     g.any_selective = magic == 11;
+    g.tracing = discztrace >= pp && fp;
     return g;
 }
 
@@ -220,7 +222,7 @@ static bool accept_next(const NextMoveGate& g, int i) {
     } else {
         ok = g.below_first || i < 1 || g.in_check || accept_full(g, i);
     }
-    if (discztrace >= pp && fp) {
+    if (g.tracing) {
         p99_a1_h8(move_fr[pp][i]);
         const char a = p99[0], b = p99[1];
         p99_a1_h8(move_to[pp][i] > LAST_SQUARE ? 0 : move_to[pp][i]);

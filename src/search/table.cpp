@@ -79,13 +79,18 @@ void release_table_store() {
 }
 
 void calculate_hashkey() {
-    uli_idx = uli_id = 0;
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int c = sq[s];
-        if (!is_man(c)) continue;
-        uli_idx ^= randi_idx[key_cell(s, c)];
-        uli_id ^= randi_id[key_cell(s, c)];
+    // The eight squares of each rank; the border cells between ranks hold no man.
+    uint32_t idx = 0, id = 0;
+    for (int a = SQ_A1; a <= SQ_A8; a += 10) {
+        for (int s = a; s < a + 8; ++s) {
+            const int c = sq[s];
+            if (!is_man(c)) continue;
+            idx ^= randi_idx[key_cell(s, c)];
+            id ^= randi_id[key_cell(s, c)];
+        }
     }
+    uli_idx = idx;
+    uli_id = id;
     if (wh_bl == BLACK) {
         uli_idx ^= randi_idx[SIDE_KEY_CELL];
         uli_id ^= randi_id[0];
