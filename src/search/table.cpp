@@ -79,15 +79,14 @@ void release_table_store() {
 }
 
 void calculate_hashkey() {
-    // The eight squares of each rank; the border cells between ranks hold no man. An empty
-    // square's cell exists too (its code reads as a column), so its term is masked, not skipped.
+    // The eight squares of each rank; the border cells between ranks hold no man.
     uint32_t idx = 0, id = 0;
     for (int a = SQ_A1; a <= SQ_A8; a += 10) {
         for (int s = a; s < a + 8; ++s) {
             const int c = sq[s];
-            const uint32_t keep = is_man(c) ? ~0u : 0u;
-            idx ^= randi_idx[key_cell(s, c)] & keep;
-            id ^= randi_id[key_cell(s, c)] & keep;
+            if (!is_man(c)) continue;
+            idx ^= randi_idx[key_cell(s, c)];
+            id ^= randi_id[key_cell(s, c)];
         }
     }
     uli_idx = idx;
