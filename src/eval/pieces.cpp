@@ -96,20 +96,21 @@ struct ManTally {
     }
     // An empty square a white man of code c (knight as bishop) reaches: the move, whether it
     // is free, and whether it is an escape for an en-prise count E below 2. Sums of flags
-    // instead of branches: which squares are attacked does not follow a pattern.
+    // instead of branches: which squares are attacked does not follow a pattern. E is SAFE
+    // unless the man is in danger, so the escape is only worked out then.
     void w_empty(int t, int c, int& E) {
         const int a = attack_b_min[t];
         const bool unattacked = a <= NO_BLACK_ATTACK, covered = attack_w_min[t] < NO_WHITE_ATTACK;
         ++mob;
         free_sq += unattacked | ((-a >= c) & covered);
-        E += (E < 2) & (unattacked | ((knight_as_bishop(-a) >= c) & covered));
+        if (E < 2) E += unattacked | ((knight_as_bishop(-a) >= c) & covered);
     }
     void b_empty(int t, int c, int& E) {
         const int w = attack_w_min[t];
         const bool unattacked = w >= NO_WHITE_ATTACK, covered = attack_b_min[t] > NO_BLACK_ATTACK;
         --mob;
         free_sq -= unattacked | ((w >= c) & covered);
-        E += (E < 2) & (unattacked | ((knight_as_bishop(w) >= c) & covered));
+        if (E < 2) E += unattacked | ((knight_as_bishop(w) >= c) & covered);
     }
     // The same for a knight's leap: an escape where no pawn of the other side guards.
     void w_leap(int t, int& E) {
@@ -117,14 +118,14 @@ struct ManTally {
         const bool unattacked = a <= NO_BLACK_ATTACK, covered = attack_w_min[t] < NO_WHITE_ATTACK;
         ++mob;
         free_sq += unattacked | ((-a >= KNIGHT) & covered);
-        E += (E < 2) & (unattacked | ((a != -PAWN) & covered));
+        if (E < 2) E += unattacked | ((a != -PAWN) & covered);
     }
     void b_leap(int t, int& E) {
         const int w = attack_w_min[t];
         const bool unattacked = w >= NO_WHITE_ATTACK, covered = attack_b_min[t] > NO_BLACK_ATTACK;
         --mob;
         free_sq -= unattacked | ((w >= KNIGHT) & covered);
-        E += (E < 2) & (unattacked | ((w != PAWN) & covered));
+        if (E < 2) E += unattacked | ((w != PAWN) & covered);
     }
 };
 
