@@ -75,6 +75,60 @@ void b_mobility(int t, int c) {
 
 // --- sliders ----------------------------------------------------------------------------------
 
+// The counters of one man's pass, kept in locals while the board is walked and written back
+// once: a store to a global would make every following board read a fresh load.
+struct ManTally {
+    int mob, free_sq, pin;
+    ManTally() : mob(mobility), free_sq(mobility_free_sq), pin(wpin) {}
+    void store() const {
+        mobility = mob;
+        mobility_free_sq = free_sq;
+        wpin = pin;
+    }
+    // w_mobility and b_mobility on the tally.
+    void w_move(int t, int c) {
+        ++mob;
+        if (!b_attacks(t) || (-attack_b_min[t] >= c && w_attacks(t))) ++free_sq;
+    }
+    void b_move(int t, int c) {
+        --mob;
+        if (!w_attacks(t) || (attack_w_min[t] >= -c && b_attacks(t))) --free_sq;
+    }
+    // An empty square a white man of code c (knight as bishop) reaches: the move, whether it
+    // is free, and whether it is an escape for an en-prise count E below 2. Sums of flags
+    // instead of branches: which squares are attacked does not follow a pattern. E is SAFE
+    // unless the man is in danger, so the escape is only worked out then.
+    void w_empty(int t, int c, int& E) {
+        const int a = attack_b_min[t];
+        const bool unattacked = a <= NO_BLACK_ATTACK, covered = attack_w_min[t] < NO_WHITE_ATTACK;
+        ++mob;
+        free_sq += unattacked | ((-a >= c) & covered);
+        if (E < 2) E += unattacked | ((knight_as_bishop(-a) >= c) & covered);
+    }
+    void b_empty(int t, int c, int& E) {
+        const int w = attack_w_min[t];
+        const bool unattacked = w >= NO_WHITE_ATTACK, covered = attack_b_min[t] > NO_BLACK_ATTACK;
+        --mob;
+        free_sq -= unattacked | ((w >= c) & covered);
+        if (E < 2) E += unattacked | ((knight_as_bishop(w) >= c) & covered);
+    }
+    // The same for a knight's leap: an escape where no pawn of the other side guards.
+    void w_leap(int t, int& E) {
+        const int a = attack_b_min[t];
+        const bool unattacked = a <= NO_BLACK_ATTACK, covered = attack_w_min[t] < NO_WHITE_ATTACK;
+        ++mob;
+        free_sq += unattacked | ((-a >= KNIGHT) & covered);
+        if (E < 2) E += unattacked | ((a != -PAWN) & covered);
+    }
+    void b_leap(int t, int& E) {
+        const int w = attack_w_min[t];
+        const bool unattacked = w >= NO_WHITE_ATTACK, covered = attack_b_min[t] > NO_BLACK_ATTACK;
+        --mob;
+        free_sq -= unattacked | ((w >= KNIGHT) & covered);
+        if (E < 2) E += unattacked | ((w != PAWN) & covered);
+    }
+};
+
 // The walk past the second man: a king or queen behind it is worth a little more.
 static int next_man_beyond(int t, int d) {
     t += d;
@@ -83,9 +137,10 @@ static int next_man_beyond(int t, int d) {
 }
 
 void w_check_directions(const signed char* table, int s) {
+    ManTally tally;
     const int P = knight_as_bishop(sq[s]);
-    const int m0 = mobility;
-    gem_mobility = mobility;
+    const int m0 = tally.mob;
+    gem_mobility = tally.mob;
     if (sq[s] == BISHOP) sum_centre[0] += (2 * king_centrum[s] - 20) / 3;
 
     // Step 2. En prise: attacked and undefended, or attacked by a cheaper man.
@@ -98,8 +153,7 @@ void w_check_directions(const signed char* table, int s) {
         int t = s + d;
         // Step 3a. The empty squares up to the first man: moves and escapes.
         while (sq[t] == EMPTY) {
-            w_mobility(t, P);
-            if (E < 2 && (!b_attacks(t) || (least_black(t) >= P && w_attacks(t)))) ++E;
+            tally.w_empty(t, P, E);
             if (!slides) break;
             t += d;
         }
@@ -113,10 +167,10 @@ void w_check_directions(const signed char* table, int s) {
         const int n = knight_as_bishop(-c2);
         int K = 0;  // 0: nothing scored on this line
         if (c1 == -KNIGHT) {
-            w_mobility(t2, P);
+            tally.w_move(t2, P);
             K = P > BISHOP ? 10 : -1;
         } else if (is_black_man(c1)) {
-            w_mobility(t2, P);
+            tally.w_move(t2, P);
             K = P <= -c1 ? -1 : (c1 == -PAWN ? 3 : 10);
         } else if (c1 == PAWN) {
             K = (d == 10 || d == -10) ? 0 : 3;
@@ -130,24 +184,26 @@ void w_check_directions(const signed char* table, int s) {
             K = 10;
             E = SAFE;
         }
-        if (n > P) wpin += (n - P) * K;
-        if (!b_attacks(t2)) wpin += K + n;
+        if (n > P) tally.pin += (n - P) * K;
+        if (!b_attacks(t2)) tally.pin += K + n;
         const int beyond = next_man_beyond(t2, d);
-        if (beyond == -KING) wpin += 12;
-        if (beyond == -QUEEN) wpin += 6;
+        if (beyond == -KING) tally.pin += 12;
+        if (beyond == -QUEEN) tally.pin += 6;
     }
     // Step 4. Attacked with fewer than two escapes: trapped.
-    if (E == 1) wpin -= TRAPPED_ONE_ESCAPE;
-    if (E == 0) wpin -= TRAPPED_NO_ESCAPE;
+    if (E == 1) tally.pin -= TRAPPED_ONE_ESCAPE;
+    if (E == 0) tally.pin -= TRAPPED_NO_ESCAPE;
     // Step 5. Low mobility costs extra.
-    diff_mobility = mobility - m0;
-    if (diff_mobility < 2) mobility += 2 * diff_mobility - 4;
+    diff_mobility = tally.mob - m0;
+    if (diff_mobility < 2) tally.mob += 2 * diff_mobility - 4;
+    tally.store();
 }
 
 void b_check_directions(const signed char* table, int s) {
+    ManTally tally;
     const int P = knight_as_bishop(-sq[s]);
-    const int m0 = mobility;
-    gem_mobility = mobility;
+    const int m0 = tally.mob;
+    gem_mobility = tally.mob;
     if (sq[s] == -BISHOP) sum_centre[0] -= (2 * king_centrum[s] - 20) / 3;
 
     // Step 2. En prise: attacked and undefended, or attacked by a cheaper man.
@@ -160,8 +216,7 @@ void b_check_directions(const signed char* table, int s) {
         int t = s + d;
         // Step 3a. The empty squares up to the first man: moves and escapes.
         while (sq[t] == EMPTY) {
-            b_mobility(t, -P);
-            if (E < 2 && (!w_attacks(t) || (least_white(t) >= P && b_attacks(t)))) ++E;
+            tally.b_empty(t, P, E);
             if (!slides) break;
             t += d;
         }
@@ -175,10 +230,10 @@ void b_check_directions(const signed char* table, int s) {
         const int n = knight_as_bishop(c2);
         int K = 0;  // 0: nothing scored on this line
         if (c1 == KNIGHT) {
-            b_mobility(t2, -P);
+            tally.b_move(t2, -P);
             K = P > BISHOP ? 10 : -1;
         } else if (is_white_man(c1)) {
-            b_mobility(t2, -P);
+            tally.b_move(t2, -P);
             K = P <= c1 ? -1 : (c1 == PAWN ? 3 : 10);
         } else if (c1 == -PAWN) {
             K = (d == 10 || d == -10) ? 0 : 3;
@@ -192,25 +247,27 @@ void b_check_directions(const signed char* table, int s) {
             K = 10;
             E = SAFE;
         }
-        if (n > P) wpin -= (n - P) * K;
-        if (!w_attacks(t2)) wpin -= K + n;
+        if (n > P) tally.pin -= (n - P) * K;
+        if (!w_attacks(t2)) tally.pin -= K + n;
         const int beyond = next_man_beyond(t2, d);
-        if (beyond == KING) wpin -= 12;
-        if (beyond == QUEEN) wpin -= 6;
+        if (beyond == KING) tally.pin -= 12;
+        if (beyond == QUEEN) tally.pin -= 6;
     }
     // Step 4. Attacked with fewer than two escapes: trapped.
-    if (E == 1) wpin += TRAPPED_ONE_ESCAPE;
-    if (E == 0) wpin += TRAPPED_NO_ESCAPE;
+    if (E == 1) tally.pin += TRAPPED_ONE_ESCAPE;
+    if (E == 0) tally.pin += TRAPPED_NO_ESCAPE;
     // Step 5. Low mobility costs extra.
-    diff_mobility = m0 - mobility;
-    if (diff_mobility < 2) mobility += 4 - 2 * diff_mobility;
+    diff_mobility = m0 - tally.mob;
+    if (diff_mobility < 2) tally.mob += 4 - 2 * diff_mobility;
+    tally.store();
 }
 
 // --- knights ----------------------------------------------------------------------------------
 
 void w_check_knight(int s) {
-    const int m0 = mobility, phase = materiel_10_0;
-    gem_mobility = mobility;
+    ManTally tally;
+    const int m0 = tally.mob, phase = materiel_10_0;
+    gem_mobility = tally.mob;
     const int N = w_n_sq[s];
     sum_centre[0] += phase * N / 8;
     // Step 2. Outpost: no black pawn can attack the square now or on its file up to rank 6.
@@ -235,26 +292,27 @@ void w_check_knight(int s) {
     for (int i = 1; knight[i] != TABLE_END; ++i) {
         const int t = s + knight[i], c = sq[t];
         if (c == EMPTY) {
-            w_mobility(t, KNIGHT);
-            if (E < 2 && (!b_attacks(t) || (attack_b_min[t] != -PAWN && w_attacks(t)))) ++E;
+            tally.w_leap(t, E);
         } else if (c == -PAWN) {
-            w_mobility(t, KNIGHT);
+            tally.w_move(t, KNIGHT);
         } else if (is_black_man(c)) {
-            w_mobility(t, KNIGHT);
+            tally.w_move(t, KNIGHT);
             E = SAFE;
         }
     }
     // Step 5. Trapped.
-    if (E == 1) wpin -= TRAPPED_ONE_ESCAPE;
-    if (E == 0) wpin -= TRAPPED_NO_ESCAPE;
+    if (E == 1) tally.pin -= TRAPPED_ONE_ESCAPE;
+    if (E == 0) tally.pin -= TRAPPED_NO_ESCAPE;
     // Step 6. Low mobility.
-    diff_mobility = mobility - m0;
-    if (diff_mobility < 2) mobility += 3 * diff_mobility - 6;
+    diff_mobility = tally.mob - m0;
+    if (diff_mobility < 2) tally.mob += 3 * diff_mobility - 6;
+    tally.store();
 }
 
 void b_check_knight(int s) {
-    const int m0 = mobility, phase = materiel_10_0;
-    gem_mobility = mobility;
+    ManTally tally;
+    const int m0 = tally.mob, phase = materiel_10_0;
+    gem_mobility = tally.mob;
     const int N = b_n_sq[s];
     sum_centre[0] -= phase * N / 8;
     // Step 2. Outpost: no white pawn can attack the square now or on its file down to rank 3.
@@ -279,21 +337,21 @@ void b_check_knight(int s) {
     for (int i = 1; knight[i] != TABLE_END; ++i) {
         const int t = s + knight[i], c = sq[t];
         if (c == EMPTY) {
-            b_mobility(t, -KNIGHT);
-            if (E < 2 && (!w_attacks(t) || (attack_w_min[t] != PAWN && b_attacks(t)))) ++E;
+            tally.b_leap(t, E);
         } else if (c == PAWN) {
-            b_mobility(t, -KNIGHT);
+            tally.b_move(t, -KNIGHT);
         } else if (is_white_man(c)) {
-            b_mobility(t, -KNIGHT);
+            tally.b_move(t, -KNIGHT);
             E = SAFE;
         }
     }
     // Step 5. Trapped.
-    if (E == 1) wpin += TRAPPED_ONE_ESCAPE;
-    if (E == 0) wpin += TRAPPED_NO_ESCAPE;
+    if (E == 1) tally.pin += TRAPPED_ONE_ESCAPE;
+    if (E == 0) tally.pin += TRAPPED_NO_ESCAPE;
     // Step 6. Low mobility.
-    diff_mobility = m0 - mobility;
-    if (diff_mobility < 2) mobility += 6 - 3 * diff_mobility;
+    diff_mobility = m0 - tally.mob;
+    if (diff_mobility < 2) tally.mob += 6 - 3 * diff_mobility;
+    tally.store();
 }
 
 // --- rooks --------------------------------------------------------------------------------------

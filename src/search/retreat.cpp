@@ -143,19 +143,57 @@ static void store_node(int c) {
     }
 }
 
+// What the next-move rules read of the node returned to. Nothing of it changes while
+// undo_move walks the list, so it is read once instead of once per skipped move.
+struct NextMoveGate {
+    int pp;
+    int k;             // the late-move margin by distance from the first selective ply
+    int b;             // best_score of the node
+    int M;             // material balance, White's view
+    bool white;        // the side to move there
+    bool below_first;  // pp < first_sel_ply
+    bool searched;     // mms is a real score: some move was searched
+    bool selective;
+    bool in_check;
+    bool pruned_late;  // selective and deep enough that the move index alone can refuse
+    int late_index;    // that index: moves beyond it are refused
+    bool any_selective;  // magic 11: every move passes the selective rule
+    bool tracing;        // each decision goes to the search trace
+};
+
+static NextMoveGate next_move_gate(int pp) {
+    NextMoveGate g;
+    g.pp = pp;
+    const int d = pp - first_sel_ply;
+    g.k = d <= 2 ? 0 : (d <= 5 ? 2 : 4);
+    g.b = best_score[pp];
+    g.M = w_materiel[pp] - b_materiel[pp];
+    g.white = wh_bl == WHITE;
+    g.below_first = pp < first_sel_ply;
+    g.searched = mms[pp] >= -29999 && mms[pp] <= 29999;
+    g.selective = is_this_a_sel_ply[pp] == 1;
+    g.in_check = king_in_check[pp] == 1;
+    // (pp > fsp + asp + 1 && i > 3) || (pp > fsp + asp + 5 && i > 2): one index bound.
+    const int deep = first_sel_ply + ant_sel_ply;
+    g.pruned_late = magic != 46 && pp > deep + 1;
+    g.late_index = pp > deep + 5 ? 2 : 3;
+    g.any_selective = magic == 11;
+    g.tracing = discztrace >= pp && fp;
+    return g;
+}
+
 // Rule S: a selective node searches only moves that do not throw material away.
-static bool accept_selective(int value) {
-    if (magic == 11) return true;
-    return wh_bl == WHITE ? value > -50 : value < 50;
+static bool accept_selective(const NextMoveGate& g, int value) {
+    if (g.any_selective) return true;
+    return g.white ? value > -50 : value < 50;
 }
 
 // Rule F: late bad moves and futile moves are skipped at full-width nodes.
-static bool accept_full(int pp, int i, int k) {
-    const int b = best_score[pp];
+static bool accept_full(const NextMoveGate& g, int i) {
+    const int pp = g.pp, k = g.k, b = g.b;
     const int v = move_value[pp][i];
     const int f = move_fr[pp][i], t = move_to[pp][i];
-    const int M = w_materiel[pp] - b_materiel[pp];
-    const bool white = wh_bl == WHITE;
+    const bool white = g.white;
     const bool late_bad = white ? ((i > 12 - k && v <= -76) || (i > 9 - k && v <= -201) ||
                                    (i > 6 - k && v <= -401))
                                 : ((i > 12 - k && v >= 76) || (i > 9 - k && v >= 201) ||
@@ -167,28 +205,24 @@ static bool accept_full(int pp, int i, int k) {
     if (t > LAST_SQUARE) return true;  // a promotion
     const int x = sq[t];
     const int gain = x == EMPTY ? 0 : men_value[abs_i(x)];
-    const bool hopeful = white ? b <= M + gain + 75 : b >= M - gain - 75;
+    const bool hopeful = white ? b <= g.M + gain + 75 : b >= g.M - gain - 75;
     return hopeful || zzis_move_a_check(f, t);
 }
 
-static bool accept_next(int pp, int i) {
-    const int d = pp - first_sel_ply;
-    const int k = d <= 2 ? 0 : (d <= 5 ? 2 : 4);
-    const bool searched = mms[pp] >= -29999 && mms[pp] <= 29999;
-    const bool selective = is_this_a_sel_ply[pp] == 1;
+static bool accept_next(const NextMoveGate& g, int i) {
+    const int pp = g.pp;
     bool ok;
-    if (!searched) {
-        ok = pp < first_sel_ply || !selective || accept_selective(move_value[pp][i]);
-    } else if (selective) {
-        if (magic != 46 && ((pp > first_sel_ply + ant_sel_ply + 1 && i > 3) ||
-                            (pp > first_sel_ply + ant_sel_ply + 5 && i > 2)))
+    if (!g.searched) {
+        ok = g.below_first || !g.selective || accept_selective(g, move_value[pp][i]);
+    } else if (g.selective) {
+        if (g.pruned_late && i > g.late_index)
             ok = false;
         else
-            ok = pp < first_sel_ply || accept_selective(move_value[pp][i]);
+            ok = g.below_first || accept_selective(g, move_value[pp][i]);
     } else {
-        ok = pp < first_sel_ply || i < 1 || king_in_check[pp] == 1 || accept_full(pp, i, k);
+        ok = g.below_first || i < 1 || g.in_check || accept_full(g, i);
     }
-    if (discztrace >= pp && fp) {
+    if (g.tracing) {
         p99_a1_h8(move_fr[pp][i]);
         const char a = p99[0], b = p99[1];
         p99_a1_h8(move_to[pp][i] > LAST_SQUARE ? 0 : move_to[pp][i]);
@@ -217,11 +251,12 @@ void undo_move() {
     retreat_one_ply();
     const int pp = ply;
     swcheck = 0;
+    const NextMoveGate gate = next_move_gate(pp);
+    int i = move_pointer[pp];
     for (;;) {
-        ++move_pointer[pp];
-        const int i = move_pointer[pp];
+        move_pointer[pp] = ++i;
         if (i >= MOVE_SLOTS - 1 || move_fr[pp][i] == END_OF_LIST) return;
-        if (accept_next(pp, i)) return;
+        if (accept_next(gate, i)) return;
     }
 }
 

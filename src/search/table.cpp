@@ -1,10 +1,14 @@
 // Position keys, the transposition table, the game history and the stored-move test.
 #include "search/table.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include <sys/mman.h>
 
 #include "eval/eval.h"
 #include "frontend/output.h"
@@ -49,7 +53,21 @@ void build_key_tables() {
     rnd_seed = next_random(rnd_seed);
 }
 
+// The search reads one slot of each big table per node, scattered over megabytes: with small
+// pages nearly every read also misses the address cache. Asking for large pages before the
+// tables are first written cuts those misses; where the system declines nothing changes.
+static void ask_for_large_pages(void* start, std::size_t bytes) {
+    constexpr std::uintptr_t PAGE = 4096;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + PAGE - 1) & ~(PAGE - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(PAGE - 1);
+#ifdef MADV_HUGEPAGE
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 bool reserve_table_store() {
+    ask_for_large_pages(compa, sizeof(compa));
+    ask_for_large_pages(eval_cache, sizeof(eval_cache));
     hash_totbytes = TABLE_STORE_BYTES;
     farp = static_cast<unsigned char*>(calloc(TABLE_STORE_BYTES, 1));
     return farp != nullptr;
@@ -61,13 +79,18 @@ void release_table_store() {
 }
 
 void calculate_hashkey() {
-    uli_idx = uli_id = 0;
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int c = sq[s];
-        if (!is_man(c)) continue;
-        uli_idx ^= randi_idx[key_cell(s, c)];
-        uli_id ^= randi_id[key_cell(s, c)];
+    // The eight squares of each rank; the border cells between ranks hold no man.
+    uint32_t idx = 0, id = 0;
+    for (int a = SQ_A1; a <= SQ_A8; a += 10) {
+        for (int s = a; s < a + 8; ++s) {
+            const int c = sq[s];
+            if (!is_man(c)) continue;
+            idx ^= randi_idx[key_cell(s, c)];
+            id ^= randi_id[key_cell(s, c)];
+        }
     }
+    uli_idx = idx;
+    uli_id = id;
     if (wh_bl == BLACK) {
         uli_idx ^= randi_idx[SIDE_KEY_CELL];
         uli_id ^= randi_id[0];
@@ -116,11 +139,20 @@ void init_hash() {
     hash = HashEntry{};
     hash.depth = -99;
     hash.ply = -99;
-    for (uint32_t i = 0; i <= hash_maxindex && i < static_cast<uint32_t>(HASH_ENTRIES); ++i) {
-        eval_cache[i].hashny = EMPTY_CACHE;
-        hash.idx = i;
-        if (swhash > 0) write_hash(i);
+    const uint32_t n = hash_maxindex < static_cast<uint32_t>(HASH_ENTRIES) ? hash_maxindex + 1
+                                                                         : HASH_ENTRIES;
+    for (uint32_t i = 0; i < n; ++i) eval_cache[i].hashny = EMPTY_CACHE;
+    if (n == 0) return;
+    // Every slot gets the cleared entry with its own index, as write_hash would store it.
+    hash.idx = n - 1;
+    if (swhash <= 0) return;
+    HashEntry cleared = hash;
+    for (uint32_t i = 0; i < n; ++i) {
+        cleared.idx = i;
+        compa[i] = cleared;
     }
+    uli_id_index = n - 1;
+    read_hash_nodes = -666;
 }
 
 signed char fnhashdepth() {

@@ -1,6 +1,7 @@
 // Keys, the transposition table, the game history and the stored-move test.
 #include <gtest/gtest.h>
 
+#include "eval/eval.h"
 #include "position/board.h"
 #include "search/search.h"
 #include "search/table.h"
@@ -57,6 +58,46 @@ TEST_F(Table, WriteReadAndClear) {
     EXPECT_EQ(hash.score_final, 0);
     EXPECT_EQ(hash.depth, -99);
     EXPECT_EQ(hash.idx, 12345u);
+}
+
+// The clear leaves every slot, the working entry and the read state as one write_hash per slot
+// of the cleared entry would; without the table only the evaluation cache is cleared.
+TEST_F(Table, ClearWritesEverySlotAsWriteHashWould) {
+    eval_cache[7].hashny = 5;
+    compa[hash_maxindex].score = 77;
+    init_hash();
+    for (uint32_t slot : {0u, 1u, 4711u, hash_maxindex - 1, hash_maxindex}) {
+        const HashEntry& e = compa[slot];
+        EXPECT_EQ(e.idx, slot);
+        EXPECT_EQ(e.id, 0u);
+        EXPECT_EQ(e.idx2, 0u);
+        EXPECT_EQ(e.fr, 0);
+        EXPECT_EQ(e.to, 0);
+        EXPECT_EQ(e.score, 0);
+        EXPECT_EQ(e.score_final, 0);
+        EXPECT_EQ(e.depth, -99);
+        EXPECT_EQ(e.ply, -99);
+        EXPECT_EQ(e.mpc, 0);
+    }
+    EXPECT_EQ(eval_cache[7].hashny, EMPTY_CACHE);
+    EXPECT_EQ(hash.idx, hash_maxindex);
+    EXPECT_EQ(hash.depth, -99);
+    EXPECT_EQ(uli_id_index, hash_maxindex);
+    EXPECT_EQ(read_hash_nodes, -666);
+
+    compa[9].score = 55;
+    eval_cache[9].hashny = 5;
+    read_hash_nodes = 3;
+    uli_id_index = 2;
+    swhash = 0;
+    init_hash();
+    swhash = 1;
+    EXPECT_EQ(compa[9].score, 55);
+    EXPECT_EQ(eval_cache[9].hashny, EMPTY_CACHE);
+    EXPECT_EQ(read_hash_nodes, 3);
+    EXPECT_EQ(uli_id_index, 2u);
+    EXPECT_EQ(hash.idx, hash_maxindex);
+    init_hash();
 }
 
 TEST_F(Table, SlotBeyondTheTableIsRefused) {
