@@ -265,7 +265,7 @@ int w_move_value(int f, int to_byte, int& premat) {
     // Step 6. Checks.
     if (is_this_a_sel_ply[ply] == 1) {
         if (mark == MARK_CHECK) value += CHECK_SEL;
-    } else if (!promotion && (is_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
+    } else if (!promotion && (is_white_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
         value += ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
     }
     // Step 7. King placement.
@@ -477,7 +477,7 @@ int b_move_value(int f, int to_byte, int& premat) {
     // Step 6. Checks.
     if (is_this_a_sel_ply[ply] == 1) {
         if (mark == MARK_CHECK) value -= CHECK_SEL;
-    } else if (!promotion && (is_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
+    } else if (!promotion && (is_black_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
         value -= ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
     }
     // Step 7. King placement.
