@@ -71,6 +71,10 @@ int phase = 10;  // non-king material in tenths of the start
 int w_centre = WEIGHT, w_pawn = WEIGHT, w_capture = WEIGHT;
 int k1_fr = 0, k1_to = 0, k2_fr = 0, k2_to = 0;
 bool full_analysis = true, hash_met = false;
+bool sel_ply = false;    // is_this_a_sel_ply[ply] == 1: checks are known from the marks
+bool selecting = false;  // sel_ply_now == 1: only marked moves are kept
+int check_term = CHECK_FULL;  // a check's term off a selective ply (deeper: CHECK_DEEP)
+int table_fr = -1, table_to = -1;  // the table's move; -1: none to put first (magic 10)
 int origin_from = 0, origin_term = 0;  // the reduced form's origin term of the last mover
 
 int weight_of(int w) { return (w < 0 || w > MAX_WEIGHT) ? WEIGHT : w; }
@@ -235,13 +239,13 @@ int w_move_value(int f, int to_byte, int& premat) {
     }
     // Step 2. A selective ply keeps only the moves sel_move marks.
     int mark = 0;
-    if (t <= LAST_SQUARE && sel_ply_now == 1) {
+    if (t <= LAST_SQUARE && selecting) {
         if (any_sel_moves != 0) mark = sel_move(f, t);
         if (mark == 0) return -SKIP_VALUE;
     }
     if (castling) return w_king_placement(f, castling_king_target(f, t));
     // Step 3. The table's move goes first.
-    if (f == hash.fr && to_byte == hash.to && magic != MAGIC_NO_HASH_MOVE) {
+    if (f == table_fr && to_byte == table_to) {
         hash_met = true;
         if (bishoppair != BISHOPPAIR_FULL_ANALYSIS) full_analysis = false;
         if (info_out && ply == 1) printf("hash-pre-hit=");
@@ -249,7 +253,6 @@ int w_move_value(int f, int to_byte, int& premat) {
     }
     // Step 4. Promotions.
     bool promotion = false;
-    int mover_value = men_value[m];
     if (t > LAST_SQUARE) {
         int step = 0, piece = QUEEN;
         unpack_promotion(t, step, piece);
@@ -257,16 +260,15 @@ int w_move_value(int f, int to_byte, int& premat) {
         value = piece == QUEEN ? PROMOTE_QUEEN : piece == KNIGHT ? PROMOTE_KNIGHT : PROMOTE_OTHER;
         if (attack_b_min[t] == NO_BLACK_ATTACK) value += PROMOTE_UNGUARDED;
         promotion = true;
-        mover_value = PROMOTION_MOVER_VALUE;
     }
     // Step 5. Centralisation.
     const int centre = centrum[t] - centrum[f];
     value += w_centre == WEIGHT ? centre : (centre * w_centre) / WEIGHT;
     // Step 6. Checks.
-    if (is_this_a_sel_ply[ply] == 1) {
+    if (sel_ply) {
         if (mark == MARK_CHECK) value += CHECK_SEL;
     } else if (!promotion && (is_white_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
-        value += ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
+        value += check_term;
     }
     // Step 7. King placement.
     if (m == KING) value += w_king_placement(f, t);
@@ -303,7 +305,7 @@ int w_move_value(int f, int to_byte, int& premat) {
         if (in_sel_window()) {
             if (f != origin_from) {
                 origin_from = f;
-                origin_term = w_origin_value(f, mover_value);
+                origin_term = w_origin_value(f, promotion ? PROMOTION_MOVER_VALUE : men_value[m]);
             }
             value += origin_term;
         }
@@ -447,13 +449,13 @@ int b_move_value(int f, int to_byte, int& premat) {
     }
     // Step 2. A selective ply keeps only the moves sel_move marks.
     int mark = 0;
-    if (t <= LAST_SQUARE && sel_ply_now == 1) {
+    if (t <= LAST_SQUARE && selecting) {
         if (any_sel_moves != 0) mark = sel_move(f, t);
         if (mark == 0) return SKIP_VALUE;
     }
     if (castling) return b_king_placement(f, castling_king_target(f, t));
     // Step 3. The table's move goes first.
-    if (f == hash.fr && to_byte == hash.to && magic != MAGIC_NO_HASH_MOVE) {
+    if (f == table_fr && to_byte == table_to) {
         hash_met = true;
         if (bishoppair != BISHOPPAIR_FULL_ANALYSIS) full_analysis = false;
         if (info_out && ply == 1) printf("hash-pre-hit=");
@@ -461,7 +463,6 @@ int b_move_value(int f, int to_byte, int& premat) {
     }
     // Step 4. Promotions.
     bool promotion = false;
-    int mover_value = men_value[-m];
     if (t > LAST_SQUARE) {
         int step = 0, piece = QUEEN;
         unpack_promotion(t, step, piece);
@@ -469,16 +470,15 @@ int b_move_value(int f, int to_byte, int& premat) {
         value = piece == QUEEN ? -PROMOTE_QUEEN : piece == KNIGHT ? -PROMOTE_KNIGHT : -PROMOTE_OTHER;
         if (attack_w_min[t] == NO_WHITE_ATTACK) value -= PROMOTE_UNGUARDED;
         promotion = true;
-        mover_value = PROMOTION_MOVER_VALUE;
     }
     // Step 5. Centralisation.
     const int centre = centrum[t] - centrum[f];
     value -= w_centre == WEIGHT ? centre : (centre * w_centre) / WEIGHT;
     // Step 6. Checks.
-    if (is_this_a_sel_ply[ply] == 1) {
+    if (sel_ply) {
         if (mark == MARK_CHECK) value -= CHECK_SEL;
     } else if (!promotion && (is_black_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
-        value -= ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
+        value -= check_term;
     }
     // Step 7. King placement.
     if (m == -KING) value += b_king_placement(f, t);
@@ -515,7 +515,7 @@ int b_move_value(int f, int to_byte, int& premat) {
         if (in_sel_window()) {
             if (f != origin_from) {
                 origin_from = f;
-                origin_term = b_origin_value(f, mover_value);
+                origin_term = b_origin_value(f, promotion ? PROMOTION_MOVER_VALUE : men_value[-m]);
             }
             value += origin_term;
         }
@@ -596,6 +596,11 @@ void make_move_array_extra() {
     preval_to = ply > 0 ? move_to[ply - 1][move_pointer[ply - 1]] : 0;
     full_analysis = true;
     hash_met = false;
+    sel_ply = is_this_a_sel_ply[ply] == 1;
+    selecting = sel_ply_now == 1;
+    check_term = ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
+    table_fr = magic != MAGIC_NO_HASH_MOVE ? hash.fr : -1;
+    table_to = hash.to;
     origin_from = 0;
     entry_from = 0;
 
