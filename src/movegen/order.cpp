@@ -267,7 +267,8 @@ int w_move_value(int f, int to_byte, int& premat) {
     // Step 6. Checks.
     if (sel_ply) {
         if (mark == MARK_CHECK) value += CHECK_SEL;
-    } else if (!promotion && (is_white_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
+    } else if (!promotion &&
+               (is_white_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
         value += check_term;
     }
     // Step 7. King placement.
@@ -477,7 +478,8 @@ int b_move_value(int f, int to_byte, int& premat) {
     // Step 6. Checks.
     if (sel_ply) {
         if (mark == MARK_CHECK) value -= CHECK_SEL;
-    } else if (!promotion && (is_black_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
+    } else if (!promotion &&
+               (is_black_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
         value -= check_term;
     }
     // Step 7. King placement.
@@ -615,7 +617,8 @@ void make_move_array_extra() {
         const int f = fr[i];
         const int to_byte = static_cast<unsigned char>(to[i]);
         int premat = 0;
-        const int value = white ? w_move_value(f, to_byte, premat) : b_move_value(f, to_byte, premat);
+        const int value =
+            white ? w_move_value(f, to_byte, premat) : b_move_value(f, to_byte, premat);
         values[i] = zero_values ? 0 : value;
         premats[i] = premat;
     }

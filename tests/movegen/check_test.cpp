@@ -137,7 +137,8 @@ TEST(CheckTestKingless, NoKingNoCheckExceptAsThePlainTestSays) {
         if (!is_white_man(sq[from])) continue;
         for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
             if (sq[to] == BORDER || to == from) continue;
-            EXPECT_EQ(man_move_is_check(sq[from], from, to), plain_check(from, to)) << from << "-" << to;
+            EXPECT_EQ(man_move_is_check(sq[from], from, to), plain_check(from, to))
+                << from << "-" << to;
         }
     }
     sqbk = static_cast<signed char>(saved);
