@@ -13,12 +13,15 @@ int is_move_a_check(int from, int to) {
     int c = sq[from];
     if (!is_man(c)) c = sq[to];
     if (!is_man(c)) return 0;
+    return man_move_is_check(c, from, to);
+}
+
+// d: the step from `to` toward the enemy king (tab_dir); the king is no mover here.
+int line_move_is_check(int c, int from, int to, int d) {
     const int a = abs_i(c);
-    if (a == KING) return 0;  // king moves and castlings are never reported
     const bool white = c > 0;
     const int K = white ? sqbk : sqwk;
     const int enemy_king = white ? -KING : KING;
-    const int d = tab_dir[to][K];
     if (d == 0) {
         if (a != KNIGHT || knight[0] != 7) return 0;
         // Nightrider: slide along the leaps that point toward the king.

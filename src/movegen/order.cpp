@@ -71,6 +71,10 @@ int phase = 10;  // non-king material in tenths of the start
 int w_centre = WEIGHT, w_pawn = WEIGHT, w_capture = WEIGHT;
 int k1_fr = 0, k1_to = 0, k2_fr = 0, k2_to = 0;
 bool full_analysis = true, hash_met = false;
+bool sel_ply = false;    // is_this_a_sel_ply[ply] == 1: checks are known from the marks
+bool selecting = false;  // sel_ply_now == 1: only marked moves are kept
+int check_term = CHECK_FULL;  // a check's term off a selective ply (deeper: CHECK_DEEP)
+int table_fr = -1, table_to = -1;  // the table's move; -1: none to put first (magic 10)
 int origin_from = 0, origin_term = 0;  // the reduced form's origin term of the last mover
 
 int weight_of(int w) { return (w < 0 || w > MAX_WEIGHT) ? WEIGHT : w; }
@@ -104,28 +108,52 @@ signed char* list_entry(int f, int m) {
     return nullptr;
 }
 
+// A node's moves come grouped by man: the entry is looked up once per from-square.
+int entry_from = 0;  // 0: none looked up yet at this node
+signed char* entry_of_from = nullptr;
+
+signed char* mover_entry(int f, int m) {
+    if (f != entry_from) {
+        entry_from = f;
+        entry_of_from = list_entry(f, m);
+    }
+    return entry_of_from;
+}
+
 // --- White -----------------------------------------------------------------------------------
 
 // The exposure of White's men after the trial move: the two worst squares first, then the
 // kinds from queens down while a man of the next kind could still be the worst.
 void w_exposure_scan() {
     w_worst_SEE = 0;
+    const int worst1 = sq_worst1, worst2 = sq_worst2;
     sw_worst = 1;
-    const signed char worst[2] = {sq_worst1, sq_worst2};
-    for (const signed char s : worst) {
-        if (s == 0 || !is_white_man(sq[s])) continue;
-        w_find_SEE(s);
+    if (worst1 != 0 && is_white_man(sq[worst1])) {
+        w_find_SEE(worst1);
+        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+            sw_worst = 0;
+            return;
+        }
+    }
+    if (worst2 != 0 && is_white_man(sq[worst2])) {
+        w_find_SEE(worst2);
         if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
             return;
         }
     }
     sw_worst = 0;
-    for (int i = 0; piliwq[i] != 0; ++i) w_find_SEE(piliwq[i]);
-    for (int i = 0; piliwr[i] != 0 && w_worst_SEE < men_value[ROOK]; ++i) w_find_SEE(piliwr[i]);
-    for (int i = 0; piliwb[i] != 0 && w_worst_SEE < men_value[BISHOP]; ++i) w_find_SEE(piliwb[i]);
-    for (int i = 0; piliwn[i] != 0 && w_worst_SEE < men_value[KNIGHT]; ++i) w_find_SEE(piliwn[i]);
-    for (int i = 0; piliwp[i] != 0 && w_worst_SEE < men_value[PAWN]; ++i) w_find_SEE(piliwp[i]);
+    // The worst squares were asked already (w_find_SEE would return at once for them).
+    for (const signed char* s = piliwq; *s != 0; ++s)
+        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
+    for (const signed char* s = piliwr; *s != 0 && w_worst_SEE < men_value[ROOK]; ++s)
+        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
+    for (const signed char* s = piliwb; *s != 0 && w_worst_SEE < men_value[BISHOP]; ++s)
+        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
+    for (const signed char* s = piliwn; *s != 0 && w_worst_SEE < men_value[KNIGHT]; ++s)
+        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
+    for (const signed char* s = piliwp; *s != 0 && w_worst_SEE < men_value[PAWN]; ++s)
+        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
 }
 
 // Plays f-t on the board and the mover's list, measures White's worst exposure, takes it back.
@@ -133,7 +161,7 @@ int w_trial_move(int f, int t, int m) {
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
-    signed char* const entry = list_entry(f, m);
+    signed char* const entry = mover_entry(f, m);
     if (entry) *entry = static_cast<signed char>(t);
     prefr = static_cast<signed char>(f);
     preto = static_cast<signed char>(t);
@@ -180,14 +208,11 @@ int w_king_placement(int f, int t) {
     return v;
 }
 
-void w_score_move(int i) {
-    const int f = move_fr[ply][i];
-    const int to_byte = static_cast<unsigned char>(move_to[ply][i]);
+// The ordering value of the move f-to_byte; premat gets its material estimate.
+int w_move_value(int f, int to_byte, int& premat) {
     int t = to_byte;
     const int m = sq[f];
-    int& value = move_value[ply][i];
-    int& premat = move_premat[ply][i];
-    value = 0;
+    int value = 0;
     premat = 0;
 
     // Step 1. King moves into attack and castlings through it are illegal.
@@ -209,34 +234,25 @@ void w_score_move(int i) {
         if (illegal) {
             // With values zeroed the move is searched and refuted there, and counted then.
             if (bishoppair != BISHOPPAIR_ZERO_VALUES) --realmoves[ply];
-            value = -SKIP_VALUE;
-            return;
+            return -SKIP_VALUE;
         }
     }
     // Step 2. A selective ply keeps only the moves sel_move marks.
     int mark = 0;
-    if (t <= LAST_SQUARE && sel_ply_now == 1) {
+    if (t <= LAST_SQUARE && selecting) {
         if (any_sel_moves != 0) mark = sel_move(f, t);
-        if (mark == 0) {
-            value = -SKIP_VALUE;
-            return;
-        }
+        if (mark == 0) return -SKIP_VALUE;
     }
-    if (castling) {
-        value = w_king_placement(f, castling_king_target(f, t));
-        return;
-    }
+    if (castling) return w_king_placement(f, castling_king_target(f, t));
     // Step 3. The table's move goes first.
-    if (f == hash.fr && to_byte == hash.to && magic != MAGIC_NO_HASH_MOVE) {
-        value = HASH_MOVE_VALUE;
+    if (f == table_fr && to_byte == table_to) {
         hash_met = true;
         if (bishoppair != BISHOPPAIR_FULL_ANALYSIS) full_analysis = false;
         if (info_out && ply == 1) printf("hash-pre-hit=");
-        return;
+        return HASH_MOVE_VALUE;
     }
     // Step 4. Promotions.
     bool promotion = false;
-    int mover_value = men_value[m];
     if (t > LAST_SQUARE) {
         int step = 0, piece = QUEEN;
         unpack_promotion(t, step, piece);
@@ -244,15 +260,16 @@ void w_score_move(int i) {
         value = piece == QUEEN ? PROMOTE_QUEEN : piece == KNIGHT ? PROMOTE_KNIGHT : PROMOTE_OTHER;
         if (attack_b_min[t] == NO_BLACK_ATTACK) value += PROMOTE_UNGUARDED;
         promotion = true;
-        mover_value = PROMOTION_MOVER_VALUE;
     }
     // Step 5. Centralisation.
-    value += ((centrum[t] - centrum[f]) * w_centre) / WEIGHT;
+    const int centre = centrum[t] - centrum[f];
+    value += w_centre == WEIGHT ? centre : (centre * w_centre) / WEIGHT;
     // Step 6. Checks.
-    if (is_this_a_sel_ply[ply] == 1) {
+    if (sel_ply) {
         if (mark == MARK_CHECK) value += CHECK_SEL;
-    } else if (is_move_a_check(f, to_byte)) {
-        value += ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
+    } else if (!promotion &&
+               (is_white_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
+        value += check_term;
     }
     // Step 7. King placement.
     if (m == KING) value += w_king_placement(f, t);
@@ -289,7 +306,7 @@ void w_score_move(int i) {
         if (in_sel_window()) {
             if (f != origin_from) {
                 origin_from = f;
-                origin_term = w_origin_value(f, mover_value);
+                origin_term = w_origin_value(f, promotion ? PROMOTION_MOVER_VALUE : men_value[m]);
             }
             value += origin_term;
         }
@@ -316,35 +333,48 @@ void w_score_move(int i) {
         value += KILLER1;
     else if (f == k2_fr && to_byte == k2_to)
         value += KILLER2;
+    return value;
 }
 
 // --- Black -----------------------------------------------------------------------------------
 
 void b_exposure_scan() {
     w_worst_SEE = 0;
+    const int worst1 = sq_worst1, worst2 = sq_worst2;
     sw_worst = 1;
-    const signed char worst[2] = {sq_worst1, sq_worst2};
-    for (const signed char s : worst) {
-        if (s == 0 || !is_black_man(sq[s])) continue;
-        b_find_SEE(s);
+    if (worst1 != 0 && is_black_man(sq[worst1])) {
+        b_find_SEE(worst1);
+        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+            sw_worst = 0;
+            return;
+        }
+    }
+    if (worst2 != 0 && is_black_man(sq[worst2])) {
+        b_find_SEE(worst2);
         if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
             return;
         }
     }
     sw_worst = 0;
-    for (int i = 0; pilibq[i] != 0; ++i) b_find_SEE(pilibq[i]);
-    for (int i = 0; pilibr[i] != 0 && w_worst_SEE < men_value[ROOK]; ++i) b_find_SEE(pilibr[i]);
-    for (int i = 0; pilibb[i] != 0 && w_worst_SEE < men_value[BISHOP]; ++i) b_find_SEE(pilibb[i]);
-    for (int i = 0; pilibn[i] != 0 && w_worst_SEE < men_value[KNIGHT]; ++i) b_find_SEE(pilibn[i]);
-    for (int i = 0; pilibp[i] != 0 && w_worst_SEE < men_value[PAWN]; ++i) b_find_SEE(pilibp[i]);
+    // The worst squares were asked already (b_find_SEE would return at once for them).
+    for (const signed char* s = pilibq; *s != 0; ++s)
+        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
+    for (const signed char* s = pilibr; *s != 0 && w_worst_SEE < men_value[ROOK]; ++s)
+        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
+    for (const signed char* s = pilibb; *s != 0 && w_worst_SEE < men_value[BISHOP]; ++s)
+        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
+    for (const signed char* s = pilibn; *s != 0 && w_worst_SEE < men_value[KNIGHT]; ++s)
+        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
+    for (const signed char* s = pilibp; *s != 0 && w_worst_SEE < men_value[PAWN]; ++s)
+        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
 }
 
 int b_trial_move(int f, int t, int m) {
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
-    signed char* const entry = list_entry(f, m);
+    signed char* const entry = mover_entry(f, m);
     if (entry) *entry = static_cast<signed char>(t);
     prefr = static_cast<signed char>(f);
     preto = static_cast<signed char>(t);
@@ -389,14 +419,11 @@ int b_king_placement(int f, int t) {
     return v;
 }
 
-void b_score_move(int i) {
-    const int f = move_fr[ply][i];
-    const int to_byte = static_cast<unsigned char>(move_to[ply][i]);
+// The ordering value of the move f-to_byte; premat gets its material estimate.
+int b_move_value(int f, int to_byte, int& premat) {
     int t = to_byte;
     const int m = sq[f];
-    int& value = move_value[ply][i];
-    int& premat = move_premat[ply][i];
-    value = 0;
+    int value = 0;
     premat = 0;
 
     // Step 1. King moves into attack and castlings through it are illegal.
@@ -418,34 +445,25 @@ void b_score_move(int i) {
         if (illegal) {
             // With values zeroed the move is searched and refuted there, and counted then.
             if (bishoppair != BISHOPPAIR_ZERO_VALUES) --realmoves[ply];
-            value = SKIP_VALUE;
-            return;
+            return SKIP_VALUE;
         }
     }
     // Step 2. A selective ply keeps only the moves sel_move marks.
     int mark = 0;
-    if (t <= LAST_SQUARE && sel_ply_now == 1) {
+    if (t <= LAST_SQUARE && selecting) {
         if (any_sel_moves != 0) mark = sel_move(f, t);
-        if (mark == 0) {
-            value = SKIP_VALUE;
-            return;
-        }
+        if (mark == 0) return SKIP_VALUE;
     }
-    if (castling) {
-        value = b_king_placement(f, castling_king_target(f, t));
-        return;
-    }
+    if (castling) return b_king_placement(f, castling_king_target(f, t));
     // Step 3. The table's move goes first.
-    if (f == hash.fr && to_byte == hash.to && magic != MAGIC_NO_HASH_MOVE) {
-        value = -HASH_MOVE_VALUE;
+    if (f == table_fr && to_byte == table_to) {
         hash_met = true;
         if (bishoppair != BISHOPPAIR_FULL_ANALYSIS) full_analysis = false;
         if (info_out && ply == 1) printf("hash-pre-hit=");
-        return;
+        return -HASH_MOVE_VALUE;
     }
     // Step 4. Promotions.
     bool promotion = false;
-    int mover_value = men_value[-m];
     if (t > LAST_SQUARE) {
         int step = 0, piece = QUEEN;
         unpack_promotion(t, step, piece);
@@ -453,15 +471,16 @@ void b_score_move(int i) {
         value = piece == QUEEN ? -PROMOTE_QUEEN : piece == KNIGHT ? -PROMOTE_KNIGHT : -PROMOTE_OTHER;
         if (attack_w_min[t] == NO_WHITE_ATTACK) value -= PROMOTE_UNGUARDED;
         promotion = true;
-        mover_value = PROMOTION_MOVER_VALUE;
     }
     // Step 5. Centralisation.
-    value -= ((centrum[t] - centrum[f]) * w_centre) / WEIGHT;
+    const int centre = centrum[t] - centrum[f];
+    value -= w_centre == WEIGHT ? centre : (centre * w_centre) / WEIGHT;
     // Step 6. Checks.
-    if (is_this_a_sel_ply[ply] == 1) {
+    if (sel_ply) {
         if (mark == MARK_CHECK) value -= CHECK_SEL;
-    } else if (is_move_a_check(f, to_byte)) {
-        value -= ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
+    } else if (!promotion &&
+               (is_black_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
+        value -= check_term;
     }
     // Step 7. King placement.
     if (m == -KING) value += b_king_placement(f, t);
@@ -498,7 +517,7 @@ void b_score_move(int i) {
         if (in_sel_window()) {
             if (f != origin_from) {
                 origin_from = f;
-                origin_term = b_origin_value(f, mover_value);
+                origin_term = b_origin_value(f, promotion ? PROMOTION_MOVER_VALUE : men_value[-m]);
             }
             value += origin_term;
         }
@@ -525,6 +544,7 @@ void b_score_move(int i) {
         value -= KILLER1;
     else if (f == k2_fr && to_byte == k2_to)
         value -= KILLER2;
+    return value;
 }
 
 }  // namespace
@@ -578,15 +598,29 @@ void make_move_array_extra() {
     preval_to = ply > 0 ? move_to[ply - 1][move_pointer[ply - 1]] : 0;
     full_analysis = true;
     hash_met = false;
+    sel_ply = is_this_a_sel_ply[ply] == 1;
+    selecting = sel_ply_now == 1;
+    check_term = ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
+    table_fr = magic != MAGIC_NO_HASH_MOVE ? hash.fr : -1;
+    table_to = hash.to;
     origin_from = 0;
+    entry_from = 0;
 
     // Scoring, move by move.
-    for (int i = 0; i < MAX_MOVES && move_fr[ply][i] != END_OF_LIST; ++i) {
-        if (wh_bl == WHITE)
-            w_score_move(i);
-        else
-            b_score_move(i);
-        if (bishoppair == BISHOPPAIR_ZERO_VALUES) move_value[ply][i] = 0;
+    const signed char* const fr = move_fr[ply];
+    const signed char* const to = move_to[ply];
+    int* const values = move_value[ply];
+    int* const premats = move_premat[ply];
+    const bool zero_values = bishoppair == BISHOPPAIR_ZERO_VALUES;
+    const bool white = wh_bl == WHITE;
+    for (int i = 0; i < MAX_MOVES && fr[i] != END_OF_LIST; ++i) {
+        const int f = fr[i];
+        const int to_byte = static_cast<unsigned char>(to[i]);
+        int premat = 0;
+        const int value =
+            white ? w_move_value(f, to_byte, premat) : b_move_value(f, to_byte, premat);
+        values[i] = zero_values ? 0 : value;
+        premats[i] = premat;
     }
 
     // End.

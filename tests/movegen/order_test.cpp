@@ -614,3 +614,24 @@ INSTANTIATE_TEST_SUITE_P(
                       "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1/w",
                       "2rr2k1/1b3ppp/pq2pn2/1p1n4/3N4/1BP1BQ2/PP3PPP/3RR1K1/w",
                       "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1/w"));
+
+// The mover's list entry is looked up once per man and node: a node whose from-square holds
+// another man than at the node before must not play its trial moves on the old man's list.
+TEST(OrderEntry, ANewNodeLooksTheMoverUpAfresh) {
+    const char* const knight_on_c3 = "4k3/pp3ppp/8/3q4/8/2N5/PP1B1PPP/4K3/w";
+    const char* const bishop_on_c3 = "4k3/pp3ppp/8/3q4/8/2B5/PP1N1PPP/4K3/w";
+    auto order_bishop = [&] {
+        prepare_position(bishop_on_c3);
+        set_moves({{"c3", "b4"}, {"c3", "a5"}, {"c3", "d4"}, {"d2", "e4"}, {"d2", "b3"}});
+        const Snapshot before = take_snapshot();
+        make_move_array_extra();
+        EXPECT_TRUE(same(before, take_snapshot()));
+        return std::vector<int>(move_value[0], move_value[0] + 5);
+    };
+    const std::vector<int> fresh = order_bishop();
+    prepare_position(knight_on_c3);
+    set_moves({{"d2", "e3"}, {"d2", "b4"}, {"c3", "b5"}, {"c3", "e4"}});  // ends on c3
+    make_move_array_extra();
+    EXPECT_EQ(order_bishop(), fresh);
+    EXPECT_TRUE(board_is_ok());
+}
