@@ -55,11 +55,12 @@ bool is_trace_ply() { return fp && discztrace > 0 && ply <= discztrace; }
 // The attackers of one square, each line in order of distance from it.
 struct Attackers {
     signed char line[SEE_RAYS][SEE_LINE_CAP];  // piece codes, nearest first
-    int len[SEE_RAYS];
-    int next[SEE_RAYS];  // the line's front: entries before it are used
-    int w_knights, b_knights, w_knights_used, b_knights_used;
-    int lines[SEE_RAYS];  // the lines holding an entry, in line order: the rounds look only there
+    unsigned char len[SEE_RAYS];
+    unsigned char next[SEE_RAYS];  // the line's front: entries before it are used
+    // The lines holding an entry, in line order: the rounds look only there.
+    unsigned char lines[SEE_RAYS];
     int n_lines;
+    int w_knights, b_knights, w_knights_used, b_knights_used;
     signed char end[SEE_RAYS];  // the last square each walk read
     bool collected;             // false: a shortcut answered before any line was walked
 };
@@ -74,17 +75,21 @@ inline unsigned char line_kind(int code) { return LINE_KIND[code + 8]; }
 // Signed worth of a man: White positive, Black negative.
 int signed_value(int code) { return code > 0 ? men_value[code] : -men_value[-code]; }
 
-// Walks one line from x on: sliders of the kind (either colour) are listed after the n entries
-// already there and passed, empty squares passed, anything else ends it. Returns the length.
-inline int walk_line(signed char* out, int n, int x, int d, unsigned char kind, signed char& end) {
-    for (;; x += d) {
-        const int c = sq[x];
-        if (c == EMPTY) continue;
-        if (!(line_kind(c) & kind)) {
-            end = static_cast<signed char>(x);
-            return n;
+// Walks one line from x on, c = sq[x] already read: sliders of the kind (either colour) are
+// listed after the n entries already there and passed, empty squares passed, anything else
+// ends it. Returns the length.
+inline int walk_line(signed char* out, int n, int x, int c, int d, unsigned char kind,
+                     signed char& end) {
+    for (;;) {
+        if (c != EMPTY) {
+            if (!(line_kind(c) & kind)) {
+                end = static_cast<signed char>(x);
+                return n;
+            }
+            if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
         }
-        if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
+        x += d;
+        c = sq[x];
     }
 }
 
@@ -108,7 +113,7 @@ inline void straight_line(Attackers& a, int l, int t, int d, int& lines) {
         a.end[l] = static_cast<signed char>(t + d);
         n = 1;
     } else {
-        n = walk_line(a.line[l], 0, t + d, d, STRAIGHT_SLIDER, a.end[l]);
+        n = walk_line(a.line[l], 0, t + d, first, d, STRAIGHT_SLIDER, a.end[l]);
     }
     a.len[l] = n;
     if (n != 0) a.lines[lines++] = l;
@@ -125,10 +130,10 @@ inline void diagonal_line(Attackers& a, int k, int t, int d, int& lines) {
     } else if (first == PAWN || first == -PAWN) {
         if ((first == PAWN && d < 0) || (first == -PAWN && d > 0)) {
             a.line[k][0] = static_cast<signed char>(first);
-            n = walk_line(a.line[k], 1, t + 2 * d, d, DIAGONAL_SLIDER, a.end[k]);
+            n = walk_line(a.line[k], 1, t + 2 * d, sq[t + 2 * d], d, DIAGONAL_SLIDER, a.end[k]);
         }
     } else {
-        n = walk_line(a.line[k], 0, t + d, d, DIAGONAL_SLIDER, a.end[k]);
+        n = walk_line(a.line[k], 0, t + d, first, d, DIAGONAL_SLIDER, a.end[k]);
     }
     a.len[k] = n;
     if (n != 0) a.lines[lines++] = k;
@@ -152,7 +157,8 @@ void collect_attackers(int t, Attackers& a) {
     a.w_knights_used = a.b_knights_used = 0;
     int lines = 0;
     a.collected = true;
-    for (int l = 0; l < SEE_RAYS; ++l) a.len[l] = a.next[l] = 0;  // a variant may have fewer lines
+    std::memset(a.len, 0, sizeof a.len);  // a variant may have fewer lines
+    std::memset(a.next, 0, sizeof a.next);
     if (std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
         std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
         // The standard lines, their steps known to the compiler.
@@ -177,45 +183,37 @@ bool front_is(const Attackers& a, int l, bool white) {
     return white ? a.line[l][a.next[l]] > 0 : a.line[l][a.next[l]] < 0;
 }
 
-// The cheapest capturer of a side: a knight unless a line front is strictly cheaper.
-int pick_white(const Attackers& a, int& value) {
-    int pick = NO_PICK;
+// The cheapest capturer of each side: a knight unless a line front is strictly cheaper, and of
+// fronts of one worth the first line. Values are signed (Black negative), 0 with NO_PICK.
+inline void pick_both(const Attackers& a, int& wp, int& wv, int& bp, int& bv) {
+    wp = bp = NO_PICK;
+    wv = bv = 0;
     if (a.w_knights_used < a.w_knights) {
-        pick = KNIGHT_PICK;
-        value = men_value[KNIGHT];
+        wp = KNIGHT_PICK;
+        wv = men_value[KNIGHT];
     }
-    for (int k = 0; k < a.n_lines; ++k) {
-        const int l = a.lines[k];
-        if (a.next[l] >= a.len[l]) continue;
-        const int c = a.line[l][a.next[l]];
-        if (c < 0) continue;
-        const int v = men_value[c];
-        if (pick == NO_PICK || v < value) {
-            pick = l;
-            value = v;
-        }
-    }
-    return pick;
-}
-
-int pick_black(const Attackers& a, int& value) {
-    int pick = NO_PICK;
     if (a.b_knights_used < a.b_knights) {
-        pick = KNIGHT_PICK;
-        value = -men_value[KNIGHT];
+        bp = KNIGHT_PICK;
+        bv = -men_value[KNIGHT];
     }
     for (int k = 0; k < a.n_lines; ++k) {
         const int l = a.lines[k];
         if (a.next[l] >= a.len[l]) continue;
         const int c = a.line[l][a.next[l]];
-        if (c > 0) continue;
-        const int v = -men_value[-c];
-        if (pick == NO_PICK || v > value) {
-            pick = l;
-            value = v;
+        if (c > 0) {
+            const int v = men_value[c];
+            if (wp == NO_PICK || v < wv) {
+                wp = l;
+                wv = v;
+            }
+        } else {
+            const int v = -men_value[-c];
+            if (bp == NO_PICK || v > bv) {
+                bp = l;
+                bv = v;
+            }
         }
     }
-    return pick;
 }
 
 void use_pick(Attackers& a, int pick, bool white) {
@@ -622,11 +620,8 @@ int exchange_value(int t, Attackers& a) {
 
     // Step 5. One capture per side a round.
     for (;;) {
-        int wv = 0, bv = 0;
-        int wp = pick_white(a, wv);
-        int bp = pick_black(a, bv);
-        if (wp == NO_PICK) wv = 0;
-        if (bp == NO_PICK) bv = 0;
+        int wp, wv, bp, bv;
+        pick_both(a, wp, wv, bp, bv);
         if (diagnose && wp != NO_PICK && wv == 1) printf("\n wwwwwwwwwwwwwwwwwwwwwwwwwmin=1 ");
         if (wp == NO_PICK && bp == NO_PICK) return std::abs(white_first ? upper : lower);
         use_pick(a, wp, true);
@@ -705,7 +700,8 @@ bool memo_read(const ThreatMemo& m, int x) {
     if (d == KNIGHT_LEAP) return true;
     const int l = line_of_step[d + KNIGHT_LEAP];
     if (l < 0) return true;
-    return (x - m.s) / d <= (m.end[l] - m.s) / d;
+    // x and the walk's end are whole steps from s along the line: compare them along it.
+    return d > 0 ? x <= m.end[l] : x >= m.end[l];
 }
 
 int trial_exchange_value(int s) {
@@ -719,7 +715,10 @@ int trial_exchange_value(int s) {
     fresh.s = static_cast<signed char>(s);
     fresh.f = prefr;
     fresh.collected = a.collected;
-    for (int l = 0; l < SEE_RAYS; ++l) fresh.end[l] = a.collected ? a.end[l] : 0;
+    if (a.collected)
+        std::memcpy(fresh.end, a.end, sizeof fresh.end);
+    else
+        std::memset(fresh.end, 0, sizeof fresh.end);
     fresh.value = v;
     if (!memo_read(fresh, preto)) m = fresh;  // a value that depends on preto is not kept
     return v;
