@@ -139,6 +139,44 @@ inline void diagonal_line(Attackers& a, int k, int t, int d, int& lines) {
     if (n != 0) a.lines[lines++] = k;
 }
 
+// One line of the standard tables, its step known to the compiler: the walk of straight_line
+// (or diagonal_line) with the first square's cases tested once.
+template <int D, bool DIAGONAL>
+inline void standard_line(Attackers& a, int l, int t, int& lines) {
+    constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
+    signed char* const out = a.line[l];
+    int x = t + D;
+    int c = sq[x];
+    int n = 0;
+    if (c != EMPTY) {
+        const unsigned char k = line_kind(c);
+        if (k & kind) {
+            out[n++] = static_cast<signed char>(c);
+        } else if (k & A_KING) {
+            out[0] = static_cast<signed char>(c);
+            a.end[l] = static_cast<signed char>(x);
+            a.len[l] = 1;
+            a.lines[lines++] = static_cast<unsigned char>(l);
+            return;
+        } else if (DIAGONAL && c == (D < 0 ? PAWN : -PAWN)) {
+            out[n++] = static_cast<signed char>(c);  // a pawn that attacks t
+        } else {
+            a.end[l] = static_cast<signed char>(x);  // nothing on this line
+            return;
+        }
+    }
+    for (;;) {
+        x += D;
+        c = sq[x];
+        if (c == EMPTY) continue;
+        if (!(line_kind(c) & kind)) break;
+        if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
+    }
+    a.end[l] = static_cast<signed char>(x);
+    a.len[l] = static_cast<unsigned char>(n);
+    if (n != 0) a.lines[lines++] = static_cast<unsigned char>(l);
+}
+
 void collect_attackers(int t, Attackers& a) {
     int wn = 0, bn = 0;
     if (std::memcmp(knight + 1, nc_knight + 1, STANDARD_KNIGHT_BYTES) == 0) {
@@ -162,14 +200,14 @@ void collect_attackers(int t, Attackers& a) {
     if (std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
         std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
         // The standard lines, their steps known to the compiler.
-        straight_line(a, 0, t, -1, lines);
-        straight_line(a, 1, t, 10, lines);
-        straight_line(a, 2, t, 1, lines);
-        straight_line(a, 3, t, -10, lines);
-        diagonal_line(a, 4, t, 9, lines);
-        diagonal_line(a, 5, t, 11, lines);
-        diagonal_line(a, 6, t, -9, lines);
-        diagonal_line(a, 7, t, -11, lines);
+        standard_line<-1, false>(a, 0, t, lines);
+        standard_line<10, false>(a, 1, t, lines);
+        standard_line<1, false>(a, 2, t, lines);
+        standard_line<-10, false>(a, 3, t, lines);
+        standard_line<9, true>(a, 4, t, lines);
+        standard_line<11, true>(a, 5, t, lines);
+        standard_line<-9, true>(a, 6, t, lines);
+        standard_line<-11, true>(a, 7, t, lines);
     } else {
         for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) straight_line(a, l, t, rook[1 + l], lines);
         for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l)
@@ -274,11 +312,17 @@ int pawn_shortcut(int t, int c) {
 
 int trial_exchange_value(int s);
 
-int threat_value(Threat r, int s) {
-    if (r == Threat::keep) return start_SEE[s];
-    if (r == Threat::zero) return 0;
+[[gnu::noinline]] int recomputed_threat(int s) {
     const int v = trial_exchange_value(s);
     return v < SEE_NOISE ? 0 : v;
+}
+
+// Kept small, the exchange out of line: most men keep their threat, and only a recompute
+// needs the exchange's frame.
+inline int threat_value(Threat r, int s) {
+    if (r == Threat::keep) return start_SEE[s];
+    if (r == Threat::zero) return 0;
+    return recomputed_threat(s);
 }
 
 void record_worst(int s, int r) {
