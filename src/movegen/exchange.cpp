@@ -845,6 +845,8 @@ void w_find_SEE(int s) {
     if (s == t)
         r = (attack_b_min[t] >= -KING || attack_b_min[f] >= -KING) ? Threat::recompute
                                                                    : Threat::keep;
+    else if (tab_dir[s][f] == 0 && tab_dir[s][t] == 0)
+        r = Threat::keep;  // neither square is on a line or a leap from s
     else if (sq[t] == KING)
         r = w_king_move_rules(s);
     else
@@ -860,6 +862,8 @@ void b_find_SEE(int s) {
     if (s == t)
         r = (attack_w_min[t] <= KING || attack_w_min[f] <= KING) ? Threat::recompute
                                                                  : Threat::keep;
+    else if (tab_dir[s][f] == 0 && tab_dir[s][t] == 0)
+        r = Threat::keep;  // neither square is on a line or a leap from s
     else if (sq[t] == -KING)
         r = b_king_move_rules(s);
     else
