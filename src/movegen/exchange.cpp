@@ -342,7 +342,8 @@ void record_worst(int s, int r) {
 Threat w_destination_walk(int s);
 Threat w_destination_rules(int s);
 
-Threat w_origin_walk(int s) {
+// The walks stay out of line: the rules' quick answers then need no frame of their own.
+[[gnu::noinline]] Threat w_origin_walk(int s) {
     const int f = prefr, t = preto, m = sq[t];
     const int step = tab_dir[s][f];
     const bool attacked = attack_b_min[s] >= -KING;
@@ -407,7 +408,7 @@ Threat w_destination_rules(int s) {
     }
 }
 
-Threat w_destination_walk(int s) {
+[[gnu::noinline]] Threat w_destination_walk(int s) {
     const int t = preto, m = sq[t];
     const int step = tab_dir[s][t];
     const bool attacked = attack_b_min[s] >= -KING;
@@ -479,7 +480,8 @@ Threat w_king_move_rules(int s) {
 Threat b_destination_walk(int s);
 Threat b_destination_rules(int s);
 
-Threat b_origin_walk(int s) {
+// The walks stay out of line: the rules' quick answers then need no frame of their own.
+[[gnu::noinline]] Threat b_origin_walk(int s) {
     const int f = prefr, t = preto, m = sq[t];
     const int step = tab_dir[s][f];
     const bool attacked = attack_w_min[s] <= KING;
@@ -544,7 +546,7 @@ Threat b_destination_rules(int s) {
     }
 }
 
-Threat b_destination_walk(int s) {
+[[gnu::noinline]] Threat b_destination_walk(int s) {
     const int t = preto, m = sq[t];
     const int step = tab_dir[s][t];
     const bool attacked = attack_w_min[s] <= KING;
