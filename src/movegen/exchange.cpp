@@ -339,21 +339,20 @@ void record_worst(int s, int r) {
 
 // --- after a trial move: the rules for a white man on s ------------------------------------
 
-Threat w_destination_walk(int s);
-Threat w_destination_rules(int s);
+Threat w_destination_walk(int s, int step);
+Threat w_destination_rules(int s, int dt);
 
 // The walks stay out of line: the rules' quick answers then need no frame of their own.
-[[gnu::noinline]] Threat w_origin_walk(int s) {
+[[gnu::noinline]] Threat w_origin_walk(int s, int step, int dt) {
     const int f = prefr, t = preto, m = sq[t];
-    const int step = tab_dir[s][f];
     const bool attacked = attack_b_min[s] >= -KING;
     bool enemy = false;
     int x = s + step;
     if (sq[x] == PAWN) {
-        if (step > 0) return w_destination_rules(s);
+        if (step > 0) return w_destination_rules(s, dt);
         x += step;
     } else if (sq[x] == -PAWN) {
-        if (step < 0) return w_destination_rules(s);
+        if (step < 0) return w_destination_rules(s, dt);
         enemy = true;
         x += step;
     }
@@ -367,7 +366,7 @@ Threat w_destination_rules(int s);
             stopped = true;
             break;
         }
-        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s);
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s, dt);
         if (c < 0) enemy = true;
         if (x != t) continue;
         // The moved man came along this line toward s.
@@ -386,31 +385,29 @@ Threat w_destination_rules(int s);
         if (c < 0) return Threat::recompute;    // a new attacker through f
         if (attacked) return Threat::recompute;  // a new defender through f
     }
-    if (!enemy && !attacked) return w_destination_rules(s);
+    if (!enemy && !attacked) return w_destination_rules(s, dt);
     if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
-    return w_destination_rules(s);
+    return w_destination_rules(s, dt);
 }
 
-Threat w_destination_rules(int s) {
+Threat w_destination_rules(int s, int dt) {
     const int t = preto, m = sq[t];
-    const int dt = tab_dir[s][t];
     if (dt == 0) return Threat::keep;
     if (dt == KNIGHT_LEAP)
         return ((pretobefore == -KNIGHT || m == KNIGHT) && start_SEE[s] > 0) ? Threat::recompute
                                                                            : Threat::keep;
-    if (attack_b_min[s] >= -KING) return w_destination_walk(s);
+    if (attack_b_min[s] >= -KING) return w_destination_walk(s, dt);
     switch (pretobefore) {
-        case -ROOK: return is_straight(dt) ? w_destination_walk(s) : Threat::keep;
-        case -BISHOP: return is_straight(dt) ? Threat::keep : w_destination_walk(s);
+        case -ROOK: return is_straight(dt) ? w_destination_walk(s, dt) : Threat::keep;
+        case -BISHOP: return is_straight(dt) ? Threat::keep : w_destination_walk(s, dt);
         case -QUEEN:
-        case -KING: return w_destination_walk(s);
+        case -KING: return w_destination_walk(s, dt);
         default: return Threat::keep;
     }
 }
 
-[[gnu::noinline]] Threat w_destination_walk(int s) {
+[[gnu::noinline]] Threat w_destination_walk(int s, int step) {
     const int t = preto, m = sq[t];
-    const int step = tab_dir[s][t];
     const bool attacked = attack_b_min[s] >= -KING;
     int x = s + step;
     if (sq[x] == PAWN) {
@@ -449,49 +446,47 @@ Threat w_destination_rules(int s) {
     }
 }
 
-Threat w_origin_rules(int s) {
+Threat w_origin_rules(int s, int df, int dt) {
     const int f = prefr, m = sq[preto];
-    const int df = tab_dir[s][f];
     const bool attacked = attack_b_min[s] >= -KING;
-    if (df == 0) return w_destination_rules(s);
+    if (df == 0) return w_destination_rules(s, dt);
     if (df == KNIGHT_LEAP)
-        return (attacked && m == KNIGHT) ? Threat::recompute : w_destination_rules(s);
+        return (attacked && m == KNIGHT) ? Threat::recompute : w_destination_rules(s, dt);
     if (m == PAWN)
-        return (attacked && (s == f + 9 || s == f + 11)) ? Threat::recompute : w_origin_walk(s);
-    return w_origin_walk(s);
+        return (attacked && (s == f + 9 || s == f + 11)) ? Threat::recompute
+                                                           : w_origin_walk(s, df, dt);
+    return w_origin_walk(s, df, dt);
 }
 
-Threat w_king_move_rules(int s) {
+Threat w_king_move_rules(int s, int df, int dt) {
     const int f = prefr, t = preto;
-    const int df = tab_dir[s][f], dt = tab_dir[s][t];
     const bool f_next = is_line_step(df) && f == s + df;
     const bool t_next = is_line_step(dt) && t == s + dt;
     const bool attacked = attack_b_min[s] >= -KING;
-    if (f_next) return (attacked && !t_next) ? Threat::recompute : w_origin_walk(s);
-    if (!t_next || !attacked) return w_origin_rules(s);
+    if (f_next) return (attacked && !t_next) ? Threat::recompute : w_origin_walk(s, df, dt);
+    if (!t_next || !attacked) return w_origin_rules(s, df, dt);
     if (start_SEE[s] > 0) return Threat::recompute;
     if (attack_w_min[t] == KING && attack_b_min[f] < -KING) return Threat::keep;
-    if (df == dt) return pretobefore == EMPTY ? Threat::keep : w_origin_walk(s);
-    return w_origin_rules(s);
+    if (df == dt) return pretobefore == EMPTY ? Threat::keep : w_origin_walk(s, df, dt);
+    return w_origin_rules(s, df, dt);
 }
 
 // --- after a trial move: the rules for a black man on s ------------------------------------
 
-Threat b_destination_walk(int s);
-Threat b_destination_rules(int s);
+Threat b_destination_walk(int s, int step);
+Threat b_destination_rules(int s, int dt);
 
 // The walks stay out of line: the rules' quick answers then need no frame of their own.
-[[gnu::noinline]] Threat b_origin_walk(int s) {
+[[gnu::noinline]] Threat b_origin_walk(int s, int step, int dt) {
     const int f = prefr, t = preto, m = sq[t];
-    const int step = tab_dir[s][f];
     const bool attacked = attack_w_min[s] <= KING;
     bool enemy = false;
     int x = s + step;
     if (sq[x] == -PAWN) {
-        if (step < 0) return b_destination_rules(s);
+        if (step < 0) return b_destination_rules(s, dt);
         x += step;
     } else if (sq[x] == PAWN) {
-        if (step > 0) return b_destination_rules(s);
+        if (step > 0) return b_destination_rules(s, dt);
         enemy = true;
         x += step;
     }
@@ -505,7 +500,7 @@ Threat b_destination_rules(int s);
             stopped = true;
             break;
         }
-        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s);
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s, dt);
         if (c > 0) enemy = true;
         if (x != t) continue;
         // The moved man came along this line toward s.
@@ -524,31 +519,29 @@ Threat b_destination_rules(int s);
         if (c > 0) return Threat::recompute;     // a new attacker through f
         if (attacked) return Threat::recompute;  // a new defender through f
     }
-    if (!enemy && !attacked) return b_destination_rules(s);
+    if (!enemy && !attacked) return b_destination_rules(s, dt);
     if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
-    return b_destination_rules(s);
+    return b_destination_rules(s, dt);
 }
 
-Threat b_destination_rules(int s) {
+Threat b_destination_rules(int s, int dt) {
     const int t = preto, m = sq[t];
-    const int dt = tab_dir[s][t];
     if (dt == 0) return Threat::keep;
     if (dt == KNIGHT_LEAP)
         return ((pretobefore == KNIGHT || m == -KNIGHT) && start_SEE[s] > 0) ? Threat::recompute
                                                                            : Threat::keep;
-    if (attack_w_min[s] <= KING) return b_destination_walk(s);
+    if (attack_w_min[s] <= KING) return b_destination_walk(s, dt);
     switch (pretobefore) {
-        case ROOK: return is_straight(dt) ? b_destination_walk(s) : Threat::keep;
-        case BISHOP: return is_straight(dt) ? Threat::keep : b_destination_walk(s);
+        case ROOK: return is_straight(dt) ? b_destination_walk(s, dt) : Threat::keep;
+        case BISHOP: return is_straight(dt) ? Threat::keep : b_destination_walk(s, dt);
         case QUEEN:
-        case KING: return b_destination_walk(s);
+        case KING: return b_destination_walk(s, dt);
         default: return Threat::keep;
     }
 }
 
-[[gnu::noinline]] Threat b_destination_walk(int s) {
+[[gnu::noinline]] Threat b_destination_walk(int s, int step) {
     const int t = preto, m = sq[t];
-    const int step = tab_dir[s][t];
     const bool attacked = attack_w_min[s] <= KING;
     int x = s + step;
     if (sq[x] == -PAWN) {
@@ -587,30 +580,29 @@ Threat b_destination_rules(int s) {
     }
 }
 
-Threat b_origin_rules(int s) {
+Threat b_origin_rules(int s, int df, int dt) {
     const int f = prefr, m = sq[preto];
-    const int df = tab_dir[s][f];
     const bool attacked = attack_w_min[s] <= KING;
-    if (df == 0) return b_destination_rules(s);
+    if (df == 0) return b_destination_rules(s, dt);
     if (df == KNIGHT_LEAP)
-        return (attacked && m == -KNIGHT) ? Threat::recompute : b_destination_rules(s);
+        return (attacked && m == -KNIGHT) ? Threat::recompute : b_destination_rules(s, dt);
     if (m == -PAWN)
-        return (attacked && (s == f - 9 || s == f - 11)) ? Threat::recompute : b_origin_walk(s);
-    return b_origin_walk(s);
+        return (attacked && (s == f - 9 || s == f - 11)) ? Threat::recompute
+                                                           : b_origin_walk(s, df, dt);
+    return b_origin_walk(s, df, dt);
 }
 
-Threat b_king_move_rules(int s) {
+Threat b_king_move_rules(int s, int df, int dt) {
     const int f = prefr, t = preto;
-    const int df = tab_dir[s][f], dt = tab_dir[s][t];
     const bool f_next = is_line_step(df) && f == s + df;
     const bool t_next = is_line_step(dt) && t == s + dt;
     const bool attacked = attack_w_min[s] <= KING;
-    if (f_next) return (attacked && !t_next) ? Threat::recompute : b_origin_walk(s);
-    if (!t_next || !attacked) return b_origin_rules(s);
+    if (f_next) return (attacked && !t_next) ? Threat::recompute : b_origin_walk(s, df, dt);
+    if (!t_next || !attacked) return b_origin_rules(s, df, dt);
     if (start_SEE[s] > 0) return Threat::recompute;
     if (attack_b_min[t] == -KING && attack_w_min[f] > KING) return Threat::keep;
-    if (df == dt) return pretobefore == EMPTY ? Threat::keep : b_origin_walk(s);
-    return b_origin_rules(s);
+    if (df == dt) return pretobefore == EMPTY ? Threat::keep : b_origin_walk(s, df, dt);
+    return b_origin_rules(s, df, dt);
 }
 
 // Passed-pawn walks: a pawn of the opponent on q with no own pawn ahead of it on its file or
@@ -843,16 +835,17 @@ void b_find_start_SEE(int s) {
 void w_find_SEE(int s) {
     if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
     const int f = prefr, t = preto;
+    const int df = tab_dir[s][f], dt = tab_dir[s][t];  // the lines or leaps from s to f and t
     Threat r;
     if (s == t)
         r = (attack_b_min[t] >= -KING || attack_b_min[f] >= -KING) ? Threat::recompute
                                                                    : Threat::keep;
-    else if (tab_dir[s][f] == 0 && tab_dir[s][t] == 0)
+    else if (df == 0 && dt == 0)
         r = Threat::keep;  // neither square is on a line or a leap from s
     else if (sq[t] == KING)
-        r = w_king_move_rules(s);
+        r = w_king_move_rules(s, df, dt);
     else
-        r = w_origin_rules(s);
+        r = w_origin_rules(s, df, dt);
     const int v = threat_value(r, s);
     if (v > w_worst_SEE) w_worst_SEE = v;
 }
@@ -860,16 +853,17 @@ void w_find_SEE(int s) {
 void b_find_SEE(int s) {
     if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
     const int f = prefr, t = preto;
+    const int df = tab_dir[s][f], dt = tab_dir[s][t];  // the lines or leaps from s to f and t
     Threat r;
     if (s == t)
         r = (attack_w_min[t] <= KING || attack_w_min[f] <= KING) ? Threat::recompute
                                                                  : Threat::keep;
-    else if (tab_dir[s][f] == 0 && tab_dir[s][t] == 0)
+    else if (df == 0 && dt == 0)
         r = Threat::keep;  // neither square is on a line or a leap from s
     else if (sq[t] == -KING)
-        r = b_king_move_rules(s);
+        r = b_king_move_rules(s, df, dt);
     else
-        r = b_origin_rules(s);
+        r = b_origin_rules(s, df, dt);
     const int v = threat_value(r, s);
     if (v > w_worst_SEE) w_worst_SEE = v;
     if (w_worst_SEE == 310 && tv_nodes < 55 && is_trace_ply()) fprintf(fp, " worst310 sq:%d ", s);
