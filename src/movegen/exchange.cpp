@@ -39,17 +39,7 @@ inline constexpr int STANDARD_LINE_BYTES = 5;    // four steps and the terminato
 enum class Threat { keep, recompute, zero };
 
 bool is_line_step(int d) { return d != 0 && d != KNIGHT_LEAP; }
-bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
-// A queen, a rook on a rank or file, a bishop on a diagonal: it attacks along the line.
-bool matches_line(int code, int d) {
-    const int k = std::abs(code);
-    return k == QUEEN || (k == ROOK && is_straight(d)) || (k == BISHOP && !is_straight(d));
-}
-// A rook on a diagonal or a bishop on a rank or file: it blocks the line without using it.
-bool is_non_matching(int code, int d) {
-    const int k = std::abs(code);
-    return (k == ROOK && !is_straight(d)) || (k == BISHOP && is_straight(d));
-}
+constexpr bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
 bool is_trace_ply() { return fp && discztrace > 0 && ply <= discztrace; }
 
 // The attackers of one square, each line in order of distance from it.
@@ -71,6 +61,31 @@ inline constexpr unsigned char LINE_KIND[16] = {
     0, A_KING, STRAIGHT_SLIDER | DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, 0, 0, 0,
     0, 0, 0, 0, DIAGONAL_SLIDER, STRAIGHT_SLIDER, STRAIGHT_SLIDER | DIAGONAL_SLIDER, A_KING};
 inline unsigned char line_kind(int code) { return LINE_KIND[code + 8]; }
+
+// The kind of line a step follows, as a LINE_KIND bit, by step + 11: is_straight as a table.
+inline constexpr int LINE_STEP_SPAN = 11;
+inline constexpr unsigned char LINE_OF_STEP[2 * LINE_STEP_SPAN + 1] = {
+    DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
+    DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
+    STRAIGHT_SLIDER, DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
+    DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
+    DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER};
+inline unsigned char line_of(int step) { return LINE_OF_STEP[step + LINE_STEP_SPAN]; }
+constexpr bool line_of_step_is_straight() {
+    for (int d = -LINE_STEP_SPAN; d <= LINE_STEP_SPAN; ++d)
+        if ((LINE_OF_STEP[d + LINE_STEP_SPAN] == STRAIGHT_SLIDER) != is_straight(d)) return false;
+    return true;
+}
+static_assert(line_of_step_is_straight(), "LINE_OF_STEP must agree with is_straight");
+
+// A queen, a rook on a rank or file, a bishop on a diagonal: it attacks along the line (d a
+// unit step of tab_dir).
+inline bool matches_line(int code, int d) { return (line_kind(code) & line_of(d)) != 0; }
+// A rook on a diagonal or a bishop on a rank or file: it blocks the line without using it.
+inline bool is_non_matching(int code, int d) {
+    const unsigned char k = line_kind(code);
+    return (k & (STRAIGHT_SLIDER | DIAGONAL_SLIDER)) != 0 && (k & line_of(d)) == 0;
+}
 
 // Signed worth of a man: White positive, Black negative.
 int signed_value(int code) { return code > 0 ? men_value[code] : -men_value[-code]; }
