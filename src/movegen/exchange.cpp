@@ -60,7 +60,7 @@ inline constexpr unsigned char STRAIGHT_SLIDER = 1, DIAGONAL_SLIDER = 2, A_KING 
 inline constexpr unsigned char LINE_KIND[16] = {
     0, A_KING, STRAIGHT_SLIDER | DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, 0, 0, 0,
     0, 0, 0, 0, DIAGONAL_SLIDER, STRAIGHT_SLIDER, STRAIGHT_SLIDER | DIAGONAL_SLIDER, A_KING};
-inline unsigned char line_kind(int code) { return LINE_KIND[code + 8]; }
+constexpr unsigned char line_kind(int code) { return LINE_KIND[code + 8]; }
 
 // The kind of line a step follows, as a LINE_KIND bit, by step + 11: is_straight as a table.
 inline constexpr int LINE_STEP_SPAN = 11;
@@ -70,22 +70,39 @@ inline constexpr unsigned char LINE_OF_STEP[2 * LINE_STEP_SPAN + 1] = {
     STRAIGHT_SLIDER, DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
     DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
     DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER};
-inline unsigned char line_of(int step) { return LINE_OF_STEP[step + LINE_STEP_SPAN]; }
+constexpr unsigned char line_of(int step) { return LINE_OF_STEP[step + LINE_STEP_SPAN]; }
 constexpr bool line_of_step_is_straight() {
     for (int d = -LINE_STEP_SPAN; d <= LINE_STEP_SPAN; ++d)
-        if ((LINE_OF_STEP[d + LINE_STEP_SPAN] == STRAIGHT_SLIDER) != is_straight(d)) return false;
+        if ((line_of(d) == STRAIGHT_SLIDER) != is_straight(d)) return false;
     return true;
 }
 static_assert(line_of_step_is_straight(), "LINE_OF_STEP must agree with is_straight");
 
 // A queen, a rook on a rank or file, a bishop on a diagonal: it attacks along the line (d a
 // unit step of tab_dir).
-inline bool matches_line(int code, int d) { return (line_kind(code) & line_of(d)) != 0; }
+constexpr bool matches_line(int code, int d) { return (line_kind(code) & line_of(d)) != 0; }
 // A rook on a diagonal or a bishop on a rank or file: it blocks the line without using it.
-inline bool is_non_matching(int code, int d) {
+constexpr bool is_non_matching(int code, int d) {
     const unsigned char k = line_kind(code);
     return (k & (STRAIGHT_SLIDER | DIAGONAL_SLIDER)) != 0 && (k & line_of(d)) == 0;
 }
+// Both, for every code and unit step, as the men's kinds say.
+constexpr bool line_tests_follow_the_kinds() {
+    const int steps[] = {1, -1, 10, -10, 9, -9, 11, -11};
+    for (int code = -KING; code <= KING; ++code) {
+        const int k = code < 0 ? -code : code;
+        for (const int d : steps) {
+            const bool straight = is_straight(d);
+            const bool matching =
+                k == QUEEN || (k == ROOK && straight) || (k == BISHOP && !straight);
+            const bool blocking = (k == ROOK && !straight) || (k == BISHOP && straight);
+            if (matches_line(code, d) != matching || is_non_matching(code, d) != blocking)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(line_tests_follow_the_kinds(), "LINE_KIND and LINE_OF_STEP must agree with the men");
 
 // Signed worth of a man: White positive, Black negative.
 int signed_value(int code) { return code > 0 ? men_value[code] : -men_value[-code]; }
