@@ -39,27 +39,18 @@ inline constexpr int STANDARD_LINE_BYTES = 5;    // four steps and the terminato
 enum class Threat { keep, recompute, zero };
 
 bool is_line_step(int d) { return d != 0 && d != KNIGHT_LEAP; }
-bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
-// A queen, a rook on a rank or file, a bishop on a diagonal: it attacks along the line.
-bool matches_line(int code, int d) {
-    const int k = std::abs(code);
-    return k == QUEEN || (k == ROOK && is_straight(d)) || (k == BISHOP && !is_straight(d));
-}
-// A rook on a diagonal or a bishop on a rank or file: it blocks the line without using it.
-bool is_non_matching(int code, int d) {
-    const int k = std::abs(code);
-    return (k == ROOK && !is_straight(d)) || (k == BISHOP && is_straight(d));
-}
+constexpr bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
 bool is_trace_ply() { return fp && discztrace > 0 && ply <= discztrace; }
 
 // The attackers of one square, each line in order of distance from it.
 struct Attackers {
     signed char line[SEE_RAYS][SEE_LINE_CAP];  // piece codes, nearest first
-    int len[SEE_RAYS];
-    int next[SEE_RAYS];  // the line's front: entries before it are used
-    int w_knights, b_knights, w_knights_used, b_knights_used;
-    int lines[SEE_RAYS];  // the lines holding an entry, in line order: the rounds look only there
+    unsigned char len[SEE_RAYS];
+    unsigned char next[SEE_RAYS];  // the line's front: entries before it are used
+    // The lines holding an entry, in line order: the rounds look only there.
+    unsigned char lines[SEE_RAYS];
     int n_lines;
+    int w_knights, b_knights, w_knights_used, b_knights_used;
     signed char end[SEE_RAYS];  // the last square each walk read
     bool collected;             // false: a shortcut answered before any line was walked
 };
@@ -69,22 +60,68 @@ inline constexpr unsigned char STRAIGHT_SLIDER = 1, DIAGONAL_SLIDER = 2, A_KING 
 inline constexpr unsigned char LINE_KIND[16] = {
     0, A_KING, STRAIGHT_SLIDER | DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, 0, 0, 0,
     0, 0, 0, 0, DIAGONAL_SLIDER, STRAIGHT_SLIDER, STRAIGHT_SLIDER | DIAGONAL_SLIDER, A_KING};
-inline unsigned char line_kind(int code) { return LINE_KIND[code + 8]; }
+constexpr unsigned char line_kind(int code) { return LINE_KIND[code + 8]; }
+
+// The kind of line a step follows, as a LINE_KIND bit, by step + 11: is_straight as a table.
+inline constexpr int LINE_STEP_SPAN = 11;
+inline constexpr unsigned char LINE_OF_STEP[2 * LINE_STEP_SPAN + 1] = {
+    DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
+    DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
+    STRAIGHT_SLIDER, DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
+    DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER, DIAGONAL_SLIDER,
+    DIAGONAL_SLIDER, STRAIGHT_SLIDER, DIAGONAL_SLIDER};
+constexpr unsigned char line_of(int step) { return LINE_OF_STEP[step + LINE_STEP_SPAN]; }
+constexpr bool line_of_step_is_straight() {
+    for (int d = -LINE_STEP_SPAN; d <= LINE_STEP_SPAN; ++d)
+        if ((line_of(d) == STRAIGHT_SLIDER) != is_straight(d)) return false;
+    return true;
+}
+static_assert(line_of_step_is_straight(), "LINE_OF_STEP must agree with is_straight");
+
+// A queen, a rook on a rank or file, a bishop on a diagonal: it attacks along the line (d a
+// unit step of tab_dir).
+constexpr bool matches_line(int code, int d) { return (line_kind(code) & line_of(d)) != 0; }
+// A rook on a diagonal or a bishop on a rank or file: it blocks the line without using it.
+constexpr bool is_non_matching(int code, int d) {
+    const unsigned char k = line_kind(code);
+    return (k & (STRAIGHT_SLIDER | DIAGONAL_SLIDER)) != 0 && (k & line_of(d)) == 0;
+}
+// Both, for every code and unit step, as the men's kinds say.
+constexpr bool line_tests_follow_the_kinds() {
+    const int steps[] = {1, -1, 10, -10, 9, -9, 11, -11};
+    for (int code = -KING; code <= KING; ++code) {
+        const int k = code < 0 ? -code : code;
+        for (const int d : steps) {
+            const bool straight = is_straight(d);
+            const bool matching =
+                k == QUEEN || (k == ROOK && straight) || (k == BISHOP && !straight);
+            const bool blocking = (k == ROOK && !straight) || (k == BISHOP && straight);
+            if (matches_line(code, d) != matching || is_non_matching(code, d) != blocking)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(line_tests_follow_the_kinds(), "LINE_KIND and LINE_OF_STEP must agree with the men");
 
 // Signed worth of a man: White positive, Black negative.
 int signed_value(int code) { return code > 0 ? men_value[code] : -men_value[-code]; }
 
-// Walks one line from x on: sliders of the kind (either colour) are listed after the n entries
-// already there and passed, empty squares passed, anything else ends it. Returns the length.
-inline int walk_line(signed char* out, int n, int x, int d, unsigned char kind, signed char& end) {
-    for (;; x += d) {
-        const int c = sq[x];
-        if (c == EMPTY) continue;
-        if (!(line_kind(c) & kind)) {
-            end = static_cast<signed char>(x);
-            return n;
+// Walks one line from x on, c = sq[x] already read: sliders of the kind (either colour) are
+// listed after the n entries already there and passed, empty squares passed, anything else
+// ends it. Returns the length.
+inline int walk_line(signed char* out, int n, int x, int c, int d, unsigned char kind,
+                     signed char& end) {
+    for (;;) {
+        if (c != EMPTY) {
+            if (!(line_kind(c) & kind)) {
+                end = static_cast<signed char>(x);
+                return n;
+            }
+            if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
         }
-        if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
+        x += d;
+        c = sq[x];
     }
 }
 
@@ -108,7 +145,7 @@ inline void straight_line(Attackers& a, int l, int t, int d, int& lines) {
         a.end[l] = static_cast<signed char>(t + d);
         n = 1;
     } else {
-        n = walk_line(a.line[l], 0, t + d, d, STRAIGHT_SLIDER, a.end[l]);
+        n = walk_line(a.line[l], 0, t + d, first, d, STRAIGHT_SLIDER, a.end[l]);
     }
     a.len[l] = n;
     if (n != 0) a.lines[lines++] = l;
@@ -125,13 +162,51 @@ inline void diagonal_line(Attackers& a, int k, int t, int d, int& lines) {
     } else if (first == PAWN || first == -PAWN) {
         if ((first == PAWN && d < 0) || (first == -PAWN && d > 0)) {
             a.line[k][0] = static_cast<signed char>(first);
-            n = walk_line(a.line[k], 1, t + 2 * d, d, DIAGONAL_SLIDER, a.end[k]);
+            n = walk_line(a.line[k], 1, t + 2 * d, sq[t + 2 * d], d, DIAGONAL_SLIDER, a.end[k]);
         }
     } else {
-        n = walk_line(a.line[k], 0, t + d, d, DIAGONAL_SLIDER, a.end[k]);
+        n = walk_line(a.line[k], 0, t + d, first, d, DIAGONAL_SLIDER, a.end[k]);
     }
     a.len[k] = n;
     if (n != 0) a.lines[lines++] = k;
+}
+
+// One line of the standard tables, its step known to the compiler: the walk of straight_line
+// (or diagonal_line) with the first square's cases tested once.
+template <int D, bool DIAGONAL>
+inline void standard_line(Attackers& a, int l, int t, int& lines) {
+    constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
+    signed char* const out = a.line[l];
+    int x = t + D;
+    int c = sq[x];
+    int n = 0;
+    if (c != EMPTY) {
+        const unsigned char k = line_kind(c);
+        if (k & kind) {
+            out[n++] = static_cast<signed char>(c);
+        } else if (k & A_KING) {
+            out[0] = static_cast<signed char>(c);
+            a.end[l] = static_cast<signed char>(x);
+            a.len[l] = 1;
+            a.lines[lines++] = static_cast<unsigned char>(l);
+            return;
+        } else if (DIAGONAL && c == (D < 0 ? PAWN : -PAWN)) {
+            out[n++] = static_cast<signed char>(c);  // a pawn that attacks t
+        } else {
+            a.end[l] = static_cast<signed char>(x);  // nothing on this line
+            return;
+        }
+    }
+    for (;;) {
+        x += D;
+        c = sq[x];
+        if (c == EMPTY) continue;
+        if (!(line_kind(c) & kind)) break;
+        if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
+    }
+    a.end[l] = static_cast<signed char>(x);
+    a.len[l] = static_cast<unsigned char>(n);
+    if (n != 0) a.lines[lines++] = static_cast<unsigned char>(l);
 }
 
 void collect_attackers(int t, Attackers& a) {
@@ -152,18 +227,19 @@ void collect_attackers(int t, Attackers& a) {
     a.w_knights_used = a.b_knights_used = 0;
     int lines = 0;
     a.collected = true;
-    for (int l = 0; l < SEE_RAYS; ++l) a.len[l] = a.next[l] = 0;  // a variant may have fewer lines
+    std::memset(a.len, 0, sizeof a.len);  // a variant may have fewer lines
+    std::memset(a.next, 0, sizeof a.next);
     if (std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
         std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
         // The standard lines, their steps known to the compiler.
-        straight_line(a, 0, t, -1, lines);
-        straight_line(a, 1, t, 10, lines);
-        straight_line(a, 2, t, 1, lines);
-        straight_line(a, 3, t, -10, lines);
-        diagonal_line(a, 4, t, 9, lines);
-        diagonal_line(a, 5, t, 11, lines);
-        diagonal_line(a, 6, t, -9, lines);
-        diagonal_line(a, 7, t, -11, lines);
+        standard_line<-1, false>(a, 0, t, lines);
+        standard_line<10, false>(a, 1, t, lines);
+        standard_line<1, false>(a, 2, t, lines);
+        standard_line<-10, false>(a, 3, t, lines);
+        standard_line<9, true>(a, 4, t, lines);
+        standard_line<11, true>(a, 5, t, lines);
+        standard_line<-9, true>(a, 6, t, lines);
+        standard_line<-11, true>(a, 7, t, lines);
     } else {
         for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) straight_line(a, l, t, rook[1 + l], lines);
         for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l)
@@ -177,45 +253,37 @@ bool front_is(const Attackers& a, int l, bool white) {
     return white ? a.line[l][a.next[l]] > 0 : a.line[l][a.next[l]] < 0;
 }
 
-// The cheapest capturer of a side: a knight unless a line front is strictly cheaper.
-int pick_white(const Attackers& a, int& value) {
-    int pick = NO_PICK;
+// The cheapest capturer of each side: a knight unless a line front is strictly cheaper, and of
+// fronts of one worth the first line. Values are signed (Black negative), 0 with NO_PICK.
+inline void pick_both(const Attackers& a, int& wp, int& wv, int& bp, int& bv) {
+    wp = bp = NO_PICK;
+    wv = bv = 0;
     if (a.w_knights_used < a.w_knights) {
-        pick = KNIGHT_PICK;
-        value = men_value[KNIGHT];
+        wp = KNIGHT_PICK;
+        wv = men_value[KNIGHT];
     }
-    for (int k = 0; k < a.n_lines; ++k) {
-        const int l = a.lines[k];
-        if (a.next[l] >= a.len[l]) continue;
-        const int c = a.line[l][a.next[l]];
-        if (c < 0) continue;
-        const int v = men_value[c];
-        if (pick == NO_PICK || v < value) {
-            pick = l;
-            value = v;
-        }
-    }
-    return pick;
-}
-
-int pick_black(const Attackers& a, int& value) {
-    int pick = NO_PICK;
     if (a.b_knights_used < a.b_knights) {
-        pick = KNIGHT_PICK;
-        value = -men_value[KNIGHT];
+        bp = KNIGHT_PICK;
+        bv = -men_value[KNIGHT];
     }
     for (int k = 0; k < a.n_lines; ++k) {
         const int l = a.lines[k];
         if (a.next[l] >= a.len[l]) continue;
         const int c = a.line[l][a.next[l]];
-        if (c > 0) continue;
-        const int v = -men_value[-c];
-        if (pick == NO_PICK || v > value) {
-            pick = l;
-            value = v;
+        if (c > 0) {
+            const int v = men_value[c];
+            if (wp == NO_PICK || v < wv) {
+                wp = l;
+                wv = v;
+            }
+        } else {
+            const int v = -men_value[-c];
+            if (bp == NO_PICK || v > bv) {
+                bp = l;
+                bv = v;
+            }
         }
     }
-    return pick;
 }
 
 void use_pick(Attackers& a, int pick, bool white) {
@@ -276,11 +344,17 @@ int pawn_shortcut(int t, int c) {
 
 int trial_exchange_value(int s);
 
-int threat_value(Threat r, int s) {
-    if (r == Threat::keep) return start_SEE[s];
-    if (r == Threat::zero) return 0;
+[[gnu::noinline]] int recomputed_threat(int s) {
     const int v = trial_exchange_value(s);
     return v < SEE_NOISE ? 0 : v;
+}
+
+// Kept small, the exchange out of line: most men keep their threat, and only a recompute
+// needs the exchange's frame.
+inline int threat_value(Threat r, int s) {
+    if (r == Threat::keep) return start_SEE[s];
+    if (r == Threat::zero) return 0;
+    return recomputed_threat(s);
 }
 
 void record_worst(int s, int r) {
@@ -297,20 +371,20 @@ void record_worst(int s, int r) {
 
 // --- after a trial move: the rules for a white man on s ------------------------------------
 
-Threat w_destination_walk(int s);
-Threat w_destination_rules(int s);
+Threat w_destination_walk(int s, int step);
+Threat w_destination_rules(int s, int dt);
 
-Threat w_origin_walk(int s) {
+// The walks stay out of line: the rules' quick answers then need no frame of their own.
+[[gnu::noinline]] Threat w_origin_walk(int s, int step, int dt) {
     const int f = prefr, t = preto, m = sq[t];
-    const int step = tab_dir[s][f];
     const bool attacked = attack_b_min[s] >= -KING;
     bool enemy = false;
     int x = s + step;
     if (sq[x] == PAWN) {
-        if (step > 0) return w_destination_rules(s);
+        if (step > 0) return w_destination_rules(s, dt);
         x += step;
     } else if (sq[x] == -PAWN) {
-        if (step < 0) return w_destination_rules(s);
+        if (step < 0) return w_destination_rules(s, dt);
         enemy = true;
         x += step;
     }
@@ -324,7 +398,7 @@ Threat w_origin_walk(int s) {
             stopped = true;
             break;
         }
-        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s);
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s, dt);
         if (c < 0) enemy = true;
         if (x != t) continue;
         // The moved man came along this line toward s.
@@ -343,31 +417,29 @@ Threat w_origin_walk(int s) {
         if (c < 0) return Threat::recompute;    // a new attacker through f
         if (attacked) return Threat::recompute;  // a new defender through f
     }
-    if (!enemy && !attacked) return w_destination_rules(s);
+    if (!enemy && !attacked) return w_destination_rules(s, dt);
     if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
-    return w_destination_rules(s);
+    return w_destination_rules(s, dt);
 }
 
-Threat w_destination_rules(int s) {
+Threat w_destination_rules(int s, int dt) {
     const int t = preto, m = sq[t];
-    const int dt = tab_dir[s][t];
     if (dt == 0) return Threat::keep;
     if (dt == KNIGHT_LEAP)
         return ((pretobefore == -KNIGHT || m == KNIGHT) && start_SEE[s] > 0) ? Threat::recompute
                                                                            : Threat::keep;
-    if (attack_b_min[s] >= -KING) return w_destination_walk(s);
+    if (attack_b_min[s] >= -KING) return w_destination_walk(s, dt);
     switch (pretobefore) {
-        case -ROOK: return is_straight(dt) ? w_destination_walk(s) : Threat::keep;
-        case -BISHOP: return is_straight(dt) ? Threat::keep : w_destination_walk(s);
+        case -ROOK: return is_straight(dt) ? w_destination_walk(s, dt) : Threat::keep;
+        case -BISHOP: return is_straight(dt) ? Threat::keep : w_destination_walk(s, dt);
         case -QUEEN:
-        case -KING: return w_destination_walk(s);
+        case -KING: return w_destination_walk(s, dt);
         default: return Threat::keep;
     }
 }
 
-Threat w_destination_walk(int s) {
+[[gnu::noinline]] Threat w_destination_walk(int s, int step) {
     const int t = preto, m = sq[t];
-    const int step = tab_dir[s][t];
     const bool attacked = attack_b_min[s] >= -KING;
     int x = s + step;
     if (sq[x] == PAWN) {
@@ -406,48 +478,47 @@ Threat w_destination_walk(int s) {
     }
 }
 
-Threat w_origin_rules(int s) {
+Threat w_origin_rules(int s, int df, int dt) {
     const int f = prefr, m = sq[preto];
-    const int df = tab_dir[s][f];
     const bool attacked = attack_b_min[s] >= -KING;
-    if (df == 0) return w_destination_rules(s);
+    if (df == 0) return w_destination_rules(s, dt);
     if (df == KNIGHT_LEAP)
-        return (attacked && m == KNIGHT) ? Threat::recompute : w_destination_rules(s);
+        return (attacked && m == KNIGHT) ? Threat::recompute : w_destination_rules(s, dt);
     if (m == PAWN)
-        return (attacked && (s == f + 9 || s == f + 11)) ? Threat::recompute : w_origin_walk(s);
-    return w_origin_walk(s);
+        return (attacked && (s == f + 9 || s == f + 11)) ? Threat::recompute
+                                                           : w_origin_walk(s, df, dt);
+    return w_origin_walk(s, df, dt);
 }
 
-Threat w_king_move_rules(int s) {
+Threat w_king_move_rules(int s, int df, int dt) {
     const int f = prefr, t = preto;
-    const int df = tab_dir[s][f], dt = tab_dir[s][t];
     const bool f_next = is_line_step(df) && f == s + df;
     const bool t_next = is_line_step(dt) && t == s + dt;
     const bool attacked = attack_b_min[s] >= -KING;
-    if (f_next) return (attacked && !t_next) ? Threat::recompute : w_origin_walk(s);
-    if (!t_next || !attacked) return w_origin_rules(s);
+    if (f_next) return (attacked && !t_next) ? Threat::recompute : w_origin_walk(s, df, dt);
+    if (!t_next || !attacked) return w_origin_rules(s, df, dt);
     if (start_SEE[s] > 0) return Threat::recompute;
     if (attack_w_min[t] == KING && attack_b_min[f] < -KING) return Threat::keep;
-    if (df == dt) return pretobefore == EMPTY ? Threat::keep : w_origin_walk(s);
-    return w_origin_rules(s);
+    if (df == dt) return pretobefore == EMPTY ? Threat::keep : w_origin_walk(s, df, dt);
+    return w_origin_rules(s, df, dt);
 }
 
 // --- after a trial move: the rules for a black man on s ------------------------------------
 
-Threat b_destination_walk(int s);
-Threat b_destination_rules(int s);
+Threat b_destination_walk(int s, int step);
+Threat b_destination_rules(int s, int dt);
 
-Threat b_origin_walk(int s) {
+// The walks stay out of line: the rules' quick answers then need no frame of their own.
+[[gnu::noinline]] Threat b_origin_walk(int s, int step, int dt) {
     const int f = prefr, t = preto, m = sq[t];
-    const int step = tab_dir[s][f];
     const bool attacked = attack_w_min[s] <= KING;
     bool enemy = false;
     int x = s + step;
     if (sq[x] == -PAWN) {
-        if (step < 0) return b_destination_rules(s);
+        if (step < 0) return b_destination_rules(s, dt);
         x += step;
     } else if (sq[x] == PAWN) {
-        if (step > 0) return b_destination_rules(s);
+        if (step > 0) return b_destination_rules(s, dt);
         enemy = true;
         x += step;
     }
@@ -461,7 +532,7 @@ Threat b_origin_walk(int s) {
             stopped = true;
             break;
         }
-        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s);
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s, dt);
         if (c > 0) enemy = true;
         if (x != t) continue;
         // The moved man came along this line toward s.
@@ -480,31 +551,29 @@ Threat b_origin_walk(int s) {
         if (c > 0) return Threat::recompute;     // a new attacker through f
         if (attacked) return Threat::recompute;  // a new defender through f
     }
-    if (!enemy && !attacked) return b_destination_rules(s);
+    if (!enemy && !attacked) return b_destination_rules(s, dt);
     if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
-    return b_destination_rules(s);
+    return b_destination_rules(s, dt);
 }
 
-Threat b_destination_rules(int s) {
+Threat b_destination_rules(int s, int dt) {
     const int t = preto, m = sq[t];
-    const int dt = tab_dir[s][t];
     if (dt == 0) return Threat::keep;
     if (dt == KNIGHT_LEAP)
         return ((pretobefore == KNIGHT || m == -KNIGHT) && start_SEE[s] > 0) ? Threat::recompute
                                                                            : Threat::keep;
-    if (attack_w_min[s] <= KING) return b_destination_walk(s);
+    if (attack_w_min[s] <= KING) return b_destination_walk(s, dt);
     switch (pretobefore) {
-        case ROOK: return is_straight(dt) ? b_destination_walk(s) : Threat::keep;
-        case BISHOP: return is_straight(dt) ? Threat::keep : b_destination_walk(s);
+        case ROOK: return is_straight(dt) ? b_destination_walk(s, dt) : Threat::keep;
+        case BISHOP: return is_straight(dt) ? Threat::keep : b_destination_walk(s, dt);
         case QUEEN:
-        case KING: return b_destination_walk(s);
+        case KING: return b_destination_walk(s, dt);
         default: return Threat::keep;
     }
 }
 
-Threat b_destination_walk(int s) {
+[[gnu::noinline]] Threat b_destination_walk(int s, int step) {
     const int t = preto, m = sq[t];
-    const int step = tab_dir[s][t];
     const bool attacked = attack_w_min[s] <= KING;
     int x = s + step;
     if (sq[x] == -PAWN) {
@@ -543,30 +612,29 @@ Threat b_destination_walk(int s) {
     }
 }
 
-Threat b_origin_rules(int s) {
+Threat b_origin_rules(int s, int df, int dt) {
     const int f = prefr, m = sq[preto];
-    const int df = tab_dir[s][f];
     const bool attacked = attack_w_min[s] <= KING;
-    if (df == 0) return b_destination_rules(s);
+    if (df == 0) return b_destination_rules(s, dt);
     if (df == KNIGHT_LEAP)
-        return (attacked && m == -KNIGHT) ? Threat::recompute : b_destination_rules(s);
+        return (attacked && m == -KNIGHT) ? Threat::recompute : b_destination_rules(s, dt);
     if (m == -PAWN)
-        return (attacked && (s == f - 9 || s == f - 11)) ? Threat::recompute : b_origin_walk(s);
-    return b_origin_walk(s);
+        return (attacked && (s == f - 9 || s == f - 11)) ? Threat::recompute
+                                                           : b_origin_walk(s, df, dt);
+    return b_origin_walk(s, df, dt);
 }
 
-Threat b_king_move_rules(int s) {
+Threat b_king_move_rules(int s, int df, int dt) {
     const int f = prefr, t = preto;
-    const int df = tab_dir[s][f], dt = tab_dir[s][t];
     const bool f_next = is_line_step(df) && f == s + df;
     const bool t_next = is_line_step(dt) && t == s + dt;
     const bool attacked = attack_w_min[s] <= KING;
-    if (f_next) return (attacked && !t_next) ? Threat::recompute : b_origin_walk(s);
-    if (!t_next || !attacked) return b_origin_rules(s);
+    if (f_next) return (attacked && !t_next) ? Threat::recompute : b_origin_walk(s, df, dt);
+    if (!t_next || !attacked) return b_origin_rules(s, df, dt);
     if (start_SEE[s] > 0) return Threat::recompute;
     if (attack_b_min[t] == -KING && attack_w_min[f] > KING) return Threat::keep;
-    if (df == dt) return pretobefore == EMPTY ? Threat::keep : b_origin_walk(s);
-    return b_origin_rules(s);
+    if (df == dt) return pretobefore == EMPTY ? Threat::keep : b_origin_walk(s, df, dt);
+    return b_origin_rules(s, df, dt);
 }
 
 // Passed-pawn walks: a pawn of the opponent on q with no own pawn ahead of it on its file or
@@ -622,11 +690,8 @@ int exchange_value(int t, Attackers& a) {
 
     // Step 5. One capture per side a round.
     for (;;) {
-        int wv = 0, bv = 0;
-        int wp = pick_white(a, wv);
-        int bp = pick_black(a, bv);
-        if (wp == NO_PICK) wv = 0;
-        if (bp == NO_PICK) bv = 0;
+        int wp, wv, bp, bv;
+        pick_both(a, wp, wv, bp, bv);
         if (diagnose && wp != NO_PICK && wv == 1) printf("\n wwwwwwwwwwwwwwwwwwwwwwwwwmin=1 ");
         if (wp == NO_PICK && bp == NO_PICK) return std::abs(white_first ? upper : lower);
         use_pick(a, wp, true);
@@ -705,7 +770,8 @@ bool memo_read(const ThreatMemo& m, int x) {
     if (d == KNIGHT_LEAP) return true;
     const int l = line_of_step[d + KNIGHT_LEAP];
     if (l < 0) return true;
-    return (x - m.s) / d <= (m.end[l] - m.s) / d;
+    // x and the walk's end are whole steps from s along the line: compare them along it.
+    return d > 0 ? x <= m.end[l] : x >= m.end[l];
 }
 
 int trial_exchange_value(int s) {
@@ -719,7 +785,10 @@ int trial_exchange_value(int s) {
     fresh.s = static_cast<signed char>(s);
     fresh.f = prefr;
     fresh.collected = a.collected;
-    for (int l = 0; l < SEE_RAYS; ++l) fresh.end[l] = a.collected ? a.end[l] : 0;
+    if (a.collected)
+        std::memcpy(fresh.end, a.end, sizeof fresh.end);
+    else
+        std::memset(fresh.end, 0, sizeof fresh.end);
     fresh.value = v;
     if (!memo_read(fresh, preto)) m = fresh;  // a value that depends on preto is not kept
     return v;
@@ -798,14 +867,17 @@ void b_find_start_SEE(int s) {
 void w_find_SEE(int s) {
     if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
     const int f = prefr, t = preto;
+    const int df = tab_dir[s][f], dt = tab_dir[s][t];  // the lines or leaps from s to f and t
     Threat r;
     if (s == t)
         r = (attack_b_min[t] >= -KING || attack_b_min[f] >= -KING) ? Threat::recompute
                                                                    : Threat::keep;
+    else if (df == 0 && dt == 0)
+        r = Threat::keep;  // neither square is on a line or a leap from s
     else if (sq[t] == KING)
-        r = w_king_move_rules(s);
+        r = w_king_move_rules(s, df, dt);
     else
-        r = w_origin_rules(s);
+        r = w_origin_rules(s, df, dt);
     const int v = threat_value(r, s);
     if (v > w_worst_SEE) w_worst_SEE = v;
 }
@@ -813,14 +885,17 @@ void w_find_SEE(int s) {
 void b_find_SEE(int s) {
     if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
     const int f = prefr, t = preto;
+    const int df = tab_dir[s][f], dt = tab_dir[s][t];  // the lines or leaps from s to f and t
     Threat r;
     if (s == t)
         r = (attack_w_min[t] <= KING || attack_w_min[f] <= KING) ? Threat::recompute
                                                                  : Threat::keep;
+    else if (df == 0 && dt == 0)
+        r = Threat::keep;  // neither square is on a line or a leap from s
     else if (sq[t] == -KING)
-        r = b_king_move_rules(s);
+        r = b_king_move_rules(s, df, dt);
     else
-        r = b_origin_rules(s);
+        r = b_origin_rules(s, df, dt);
     const int v = threat_value(r, s);
     if (v > w_worst_SEE) w_worst_SEE = v;
     if (w_worst_SEE == 310 && tv_nodes < 55 && is_trace_ply()) fprintf(fp, " worst310 sq:%d ", s);

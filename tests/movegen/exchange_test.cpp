@@ -53,6 +53,38 @@ TEST_P(ExchangeValue, FlippedPositionGivesTheSameAmount) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExchangeValue, ::testing::ValuesIn(SEE_CASES),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
+// The standard lines are walked with their steps built in; move tables that only look
+// different (the same four steps without the terminator) take the plain walk over the tables.
+// Both must give the same amount on every square, and so must a trial move in force.
+TEST(ExchangeValue, StandardLinesWalkAsThePlainTables) {
+    const char* positions[] = {
+        "r3k2r/ppp2ppp/2n1bn2/3qp3/1bB1P3/2NP1N2/PPPQ1PPP/R3K2R/w",
+        "k2r4/8/8/3r4/8/3R4/8/3Q3K/w",
+        "k7/8/2n1n3/8/3B4/8/5B2/3R3K/w",
+        "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
+        "q2r2k1/1b3ppp/8/3Bp3/2Q1P3/1P3N2/5PPP/3R2K1/b",
+    };
+    for (const char* position : positions) {
+        for (const bool trial : {false, true}) {
+            prepare_position(position);
+            if (trial) {  // with a trial move in force the shortcuts trust only the pawns
+                prefr = static_cast<signed char>(square("c4"));
+                preto = static_cast<signed char>(square("a4"));
+            }
+            int fast[BOARD_CELLS], plain[BOARD_CELLS];
+            for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) fast[s] = find_SEE_value(s);
+            const signed char rook_end = rook[5], bishop_end = bishop[5];
+            rook[5] = bishop[5] = 0;
+            for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) plain[s] = find_SEE_value(s);
+            rook[5] = rook_end;
+            bishop[5] = bishop_end;
+            prefr = 0;
+            for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
+                EXPECT_EQ(fast[s], plain[s]) << position << (trial ? " trial" : "") << " square " << s;
+        }
+    }
+}
+
 // --- start values and the worst squares ----------------------------------------------------
 
 struct StartCase {
