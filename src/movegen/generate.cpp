@@ -381,13 +381,19 @@ struct StandardPass {
     const int kingmoves_from = only_kingmoves_from;
     signed char* const fr_out = move_fr[ply];
     signed char* const to_out = move_to[ply];
-    int point = 0;
+    long point = 0;  // long, like the walk's squares: no widening per store
     unsigned char still_quiet = quiet;
     bool king_hit = false;  // full mode: the enemy king can be captured
 
     static bool own(int t) { return WHITE_SIDE ? t > 1 : t < -1; }
     static bool enemy(int t) { return WHITE_SIDE ? t < -1 : t > 1; }
     static bool improves(int code, int a) { return WHITE_SIDE ? code < a : code > a; }
+    // The square's entry after the man of code attacks it: the cheaper of the two. Written
+    // whether it changes or not, so no branch waits on the table.
+    [[gnu::always_inline]] void mark(long s, int code) {
+        const int a = attack[s];
+        attack[s] = static_cast<signed char>(improves(code, a) ? code : a);
+    }
 
     [[gnu::always_inline]] void store(int from, int to) {
         fr_out[point] = static_cast<signed char>(from);
@@ -420,28 +426,28 @@ struct StandardPass {
     // A walk's last square: border, own man (defended) or enemy man (a capture).
     [[gnu::always_inline]] void end_square(int from, int code, int d, int s, int t) {
         if (t == BORDER) return;
-        if (improves(code, attack[s])) {
-            attack[s] = static_cast<signed char>(code);
-            if (enemy(t)) hit_enemy(s, t, code, d, from);
-        }
+        const int a = attack[s];
+        const bool better = improves(code, a);
+        attack[s] = static_cast<signed char>(better ? code : a);
+        if (better & enemy(t)) hit_enemy(s, t, code, d, from);
         if (FULL && !own(t)) store_man(from, s);
     }
-    [[gnu::always_inline]] void slide(int from, int code, int d) {
-        int s = from + d;
+    [[gnu::always_inline]] void slide(int from, int code, long d) {
+        long s = from + d;
         int t = sq[s];
         while (t == EMPTY) {
-            if (improves(code, attack[s])) attack[s] = static_cast<signed char>(code);
+            mark(s, code);
             if (FULL) store_man(from, s);
             s += d;
             t = sq[s];
         }
         end_square(from, code, d, s, t);
     }
-    [[gnu::always_inline]] void leap(int from, int code, int d) {
-        const int s = from + d;
+    [[gnu::always_inline]] void leap(int from, int code, long d) {
+        const long s = from + d;
         const int t = sq[s];
         if (t == EMPTY) {
-            if (improves(code, attack[s])) attack[s] = static_cast<signed char>(code);
+            mark(s, code);
             if (FULL) store_man(from, s);
         } else {
             end_square(from, code, d, s, t);
@@ -449,7 +455,7 @@ struct StandardPass {
     }
 
     void hand_over() {
-        move_point = point;
+        move_point = static_cast<int>(point);
         quiet = still_quiet;
         make2_move_status = king_hit ? 1 : 0;
     }
@@ -496,18 +502,21 @@ struct StandardPass {
             if (chess_variant != CODE_SHATRANJ && home && sq[from + 20 * F] == EMPTY)
                 pawn_store(from, from + 20 * F, 0);
         }
-        constexpr int steps[2] = {9 * F, 11 * F};
-        constexpr int bases[2] = {111, 121};
-        for (int k = 0; k < 2; ++k) {
-            const int t = from + steps[k];
-            const int target = sq[t];
-            attack[t] = static_cast<signed char>(PAWN * F);
-            if (enemy(target)) {
-                hit_enemy(t, target, PAWN * F, steps[k], from);
-                if (moves) pawn_store(from, t, bases[k]);
-            } else if (moves && t == ep_square && t != 0) {
-                pawn_store(from, t, bases[k]);
-            }
+        pawn_capture(from, 9 * F, 111, moves);
+        pawn_capture(from, 11 * F, 121, moves);
+    }
+    // One capture step of a pawn, with its attack entry, quiet test and check.
+    [[gnu::always_inline]] void pawn_capture(int from, int step, int base, bool moves) {
+        const int t = from + step;
+        const int target = sq[t];
+        // attack[t], written from the pawn's square: so gcc's bounds warning sees no cell
+        // outside the table.
+        (attack + from)[step] = static_cast<signed char>(PAWN * F);
+        if (enemy(target)) {
+            hit_enemy(t, target, PAWN * F, step, from);
+            if (moves) pawn_store(from, t, base);
+        } else if (moves && t == ep_square && t != 0) {
+            pawn_store(from, t, base);
         }
     }
     [[gnu::always_inline]] void own_king_walk(int from) {
@@ -515,10 +524,10 @@ struct StandardPass {
             const int s = from + d;
             const int t = sq[s];
             if (t == BORDER) continue;
-            if (improves(KING * F, attack[s])) {
-                attack[s] = static_cast<signed char>(KING * F);
-                if (enemy(t)) hit_enemy(s, t, KING * F, d, from);
-            }
+            const int a = attack[s];
+            const bool better = improves(KING * F, a);
+            attack[s] = static_cast<signed char>(better ? KING * F : a);
+            if (better & enemy(t)) hit_enemy(s, t, KING * F, d, from);
             if (!FULL || own(t)) continue;
             const bool enemy_pawn_attacks =
                 WHITE_SIDE ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
