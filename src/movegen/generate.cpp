@@ -409,13 +409,12 @@ struct StandardPass {
     }
     // w_attack_quiet / b_attack_quiet of a square holding the enemy man t, code just stored.
     [[gnu::always_inline]] void hit_enemy(int s, int t, int code, int d, int from) {
-        if (still_quiet) {
-            const int attacker = WHITE_SIDE ? code : -code;
-            const int victim = WHITE_SIDE ? -t : t;
-            if (other[s] == OTHER_NONE ||
-                (attacker < victim && !(attacker == KNIGHT && victim == BISHOP)))
-                still_quiet = 0;
-        }
+        // Once not quiet, never quiet again in the pass: the test is taken without a branch.
+        const int attacker = WHITE_SIDE ? code : -code;
+        const int victim = WHITE_SIDE ? -t : t;
+        const bool loose = (other[s] == OTHER_NONE) |
+                           ((attacker < victim) & !((attacker == KNIGHT) & (victim == BISHOP)));
+        still_quiet = static_cast<unsigned char>(still_quiet & !loose);
         if (s == enemy_king) {
             if (FULL)
                 king_hit = true;
