@@ -356,6 +356,268 @@ static void generate_castlings() {
     }
 }
 
+// The most moves one man of a kind can have: a walk that has this much room left in the list
+// stores without testing for a full list.
+constexpr int MOST_PAWN_MOVES = 12, MOST_ROOK_MOVES = 14, MOST_BISHOP_MOVES = 13,
+              MOST_LEAPER_MOVES = 8, MOST_QUEEN_MOVES = 27;
+
+// The pass of standard chess: every working table the standard one, no man skipped or walked
+// twice, no gridchess, and the enemy king (if any) on a square holding an enemy man. The check
+// and the quiet test then only matter where a walk ends on an enemy man, and what the plain
+// walk decides per man or per square (side, mode, filter) is settled once a pass. A man the
+// pass does not know (its square holds another code, or the list is nearly full) is handed to
+// the plain walk with the pass's state.
+template <bool WHITE_SIDE, bool FULL, bool FILTERED>
+struct StandardPass {
+    static constexpr int F = WHITE_SIDE ? 1 : -1;
+    static constexpr signed char OTHER_NONE = WHITE_SIDE ? NO_BLACK_ATTACK : NO_WHITE_ATTACK;
+    // The tables by name, not by pointer: the compiler then knows that a store to one leaves
+    // the others (and the pass's own state) as they were.
+    signed char (&attack)[ATTACK_CELLS] = WHITE_SIDE ? attack_w_min : attack_b_min;
+    const signed char (&other)[ATTACK_CELLS] = WHITE_SIDE ? attack_b_min : attack_w_min;
+    const int enemy_king = WHITE_SIDE ? sqbk : sqwk;
+    const int ep_square = p[ply].ep_square;
+    const int dir1 = checking_direction1, dir2 = checking_direction2;  // fixed in full mode
+    const int kingmoves_from = only_kingmoves_from;
+    signed char* const fr_out = move_fr[ply];
+    signed char* const to_out = move_to[ply];
+    long point = 0;  // long, like the walk's squares: no widening per store
+    unsigned char still_quiet = quiet;
+    bool king_hit = false;  // full mode: the enemy king can be captured
+
+    static bool own(int t) { return WHITE_SIDE ? t > 1 : t < -1; }
+    static bool enemy(int t) { return WHITE_SIDE ? t < -1 : t > 1; }
+    static bool improves(int code, int a) { return WHITE_SIDE ? code < a : code > a; }
+    // The square's entry after the man of code attacks it: the cheaper of the two. Written
+    // whether it changes or not, so no branch waits on the table.
+    [[gnu::always_inline]] void mark(long s, int code) {
+        const int a = attack[s];
+        attack[s] = static_cast<signed char>(improves(code, a) ? code : a);
+    }
+
+    [[gnu::always_inline]] void store(int from, int to) {
+        fr_out[point] = static_cast<signed char>(from);
+        to_out[point] = static_cast<signed char>(to);
+        ++point;
+    }
+    // A move of a man other than the king, through the filter of check and double check.
+    [[gnu::always_inline]] void store_man(int from, int to) {
+        if (FILTERED && ((dir1 != 0 && !sq_avoid_check[to]) ||
+                         (kingmoves_from != 0 && from != kingmoves_from)))
+            return;
+        store(from, to);
+    }
+    // w_attack_quiet / b_attack_quiet of a square holding the enemy man t, code just stored.
+    [[gnu::always_inline]] void hit_enemy(int s, int t, int code, int d, int from) {
+        // Once not quiet, never quiet again in the pass: the test is taken without a branch.
+        const int attacker = WHITE_SIDE ? code : -code;
+        const int victim = WHITE_SIDE ? -t : t;
+        const bool loose = (other[s] == OTHER_NONE) |
+                           ((attacker < victim) & !((attacker == KNIGHT) & (victim == BISHOP)));
+        still_quiet = static_cast<unsigned char>(still_quiet & !loose);
+        if (s == enemy_king) {
+            if (FULL)
+                king_hit = true;
+            else
+                record_check(d, from, s);
+        }
+    }
+    // A walk's last square: border, own man (defended) or enemy man (a capture).
+    [[gnu::always_inline]] void end_square(int from, int code, int d, int s, int t) {
+        if (t == BORDER) return;
+        const int a = attack[s];
+        const bool better = improves(code, a);
+        attack[s] = static_cast<signed char>(better ? code : a);
+        if (better & enemy(t)) hit_enemy(s, t, code, d, from);
+        if (FULL && !own(t)) store_man(from, s);
+    }
+    [[gnu::always_inline]] void slide(int from, int code, long d) {
+        long s = from + d;
+        int t = sq[s];
+        while (t == EMPTY) {
+            mark(s, code);
+            if (FULL) store_man(from, s);
+            s += d;
+            t = sq[s];
+        }
+        end_square(from, code, d, s, t);
+    }
+    [[gnu::always_inline]] void leap(int from, int code, long d) {
+        const long s = from + d;
+        const int t = sq[s];
+        if (t == EMPTY) {
+            mark(s, code);
+            if (FULL) store_man(from, s);
+        } else {
+            end_square(from, code, d, s, t);
+        }
+    }
+
+    void hand_over() {
+        move_point = static_cast<int>(point);
+        quiet = still_quiet;
+        make2_move_status = king_hit ? 1 : 0;
+    }
+    void take_back() {
+        point = move_point;
+        still_quiet = quiet;
+        king_hit = make2_move_status != 0;
+    }
+    // The plain walk of one man, on the pass's state.
+    void plain(const signed char* table, int from) {
+        hand_over();
+        generate_moves_2(table, from);
+        take_back();
+    }
+    // Whether the man on from is walked here: its own code there and room for all its moves.
+    bool knows(int from, int code, int most) const {
+        return sq[from] == code && (!FULL || point <= MAX_MOVES - most);
+    }
+
+    // pawnmove_into_array.
+    [[gnu::always_inline]] void pawn_store(int from, int to, int base) {
+        if (FILTERED && dir1 != 0 && !sq_avoid_check[to] && to != ep_square) return;
+        const bool seventh = WHITE_SIDE ? from > 80 : from < 39;
+        if (!seventh || base == 0) {
+            store(from, to);
+            return;
+        }
+        store(from, base);  // queen first
+        if (chess_variant == CODE_SHATRANJ) return;
+        const bool root_worse = (intern == WHITE && best_score[0] < draw_score) ||
+                                (intern == BLACK && best_score[0] > draw_score);
+        if (perft_all_promotions || tv_pat > 0 || root_worse) {
+            store(from, base + 1);
+            store(from, base + 2);
+        }
+        store(from, base + 3);
+    }
+    // walk_pawn.
+    [[gnu::always_inline]] void pawn(int from) {
+        const bool moves = FULL && (!FILTERED || kingmoves_from == 0);
+        if (moves && sq[from + 10 * F] == EMPTY) {
+            pawn_store(from, from + 10 * F, 116);
+            const bool home = WHITE_SIDE ? from <= 38 : from >= 81;
+            if (chess_variant != CODE_SHATRANJ && home && sq[from + 20 * F] == EMPTY)
+                pawn_store(from, from + 20 * F, 0);
+        }
+        pawn_capture(from, 9 * F, 111, moves);
+        pawn_capture(from, 11 * F, 121, moves);
+    }
+    // One capture step of a pawn, with its attack entry, quiet test and check.
+    [[gnu::always_inline]] void pawn_capture(int from, int step, int base, bool moves) {
+        const int t = from + step;
+        const int target = sq[t];
+        // attack[t], written from the pawn's square: so gcc's bounds warning sees no cell
+        // outside the table.
+        (attack + from)[step] = static_cast<signed char>(PAWN * F);
+        if (enemy(target)) {
+            hit_enemy(t, target, PAWN * F, step, from);
+            if (moves) pawn_store(from, t, base);
+        } else if (moves && t == ep_square && t != 0) {
+            pawn_store(from, t, base);
+        }
+    }
+    [[gnu::always_inline]] void own_king_walk(int from) {
+        for (const int d : KING_STEPS) {
+            const int s = from + d;
+            const int t = sq[s];
+            if (t == BORDER) continue;
+            const int a = attack[s];
+            const bool better = improves(KING * F, a);
+            attack[s] = static_cast<signed char>(better ? KING * F : a);
+            if (better & enemy(t)) hit_enemy(s, t, KING * F, d, from);
+            if (!FULL || own(t)) continue;
+            const bool enemy_pawn_attacks =
+                WHITE_SIDE ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
+                           : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
+            if (enemy_pawn_attacks) continue;
+            // In check: stepping on along a slider's line, or away from a second checker that
+            // is no pawn, stays in check.
+            if (FILTERED && ((d == dir1 && checker_is_slider()) ||
+                             (d == dir2 && sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN))))
+                continue;
+            store(from, s);
+        }
+    }
+
+    [[gnu::always_inline]] void run() {
+        const signed char* const pawns = WHITE_SIDE ? piliwp : pilibp;
+        // The pawns come first: all of them together never fill a list.
+        static_assert(PILI_SQUARES * MOST_PAWN_MOVES <= MAX_MOVES, "the pawns fill a list");
+        for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !king_hit; ++i) pawn(pawns[i]);
+        const signed char* const rooks = WHITE_SIDE ? piliwr : pilibr;
+        for (int i = 0; i < PILI_SQUARES && rooks[i] != 0 && !king_hit; ++i) {
+            const int from = rooks[i];
+            if (!knows(from, ROOK * F, MOST_ROOK_MOVES)) {
+                plain(rook, from);
+                continue;
+            }
+            for (const int d : ROOK_STEPS) slide(from, ROOK * F, d);
+        }
+        const signed char* const bishops = WHITE_SIDE ? piliwb : pilibb;
+        for (int i = 0; i < PILI_SQUARES && bishops[i] != 0 && !king_hit; ++i) {
+            const int from = bishops[i];
+            if (!knows(from, BISHOP * F, MOST_BISHOP_MOVES)) {
+                plain(bishop, from);
+                continue;
+            }
+            for (const int d : BISHOP_STEPS) slide(from, BISHOP * F, d);
+        }
+        const signed char* const knights = WHITE_SIDE ? piliwn : pilibn;
+        for (int i = 0; i < PILI_SQUARES && knights[i] != 0 && !king_hit; ++i) {
+            const int from = knights[i];
+            if (!knows(from, KNIGHT * F, MOST_LEAPER_MOVES)) {
+                plain(knight, from);
+                continue;
+            }
+            for (const int d : KNIGHT_STEPS) leap(from, KNIGHT * F, d);
+        }
+        const int own_king = WHITE_SIDE ? sqwk : sqbk;
+        if (own_king != 0 && !king_hit) {
+            if (!knows(own_king, KING * F, MOST_LEAPER_MOVES))
+                plain(king, own_king);
+            else
+                own_king_walk(own_king);
+        }
+        const signed char* const queens = WHITE_SIDE ? piliwq : pilibq;
+        for (int i = 0; i < PILI_SQUARES && queens[i] != 0 && !king_hit; ++i) {
+            const int from = queens[i];
+            if (!knows(from, QUEEN * F, MOST_QUEEN_MOVES)) {
+                plain(queen, from);
+                continue;
+            }
+            for (const int d : KING_STEPS) slide(from, QUEEN * F, d);
+        }
+        hand_over();
+        if (FULL && kingmoves_from == 0 && !king_hit) generate_castlings();
+    }
+};
+
+// Whether this pass may be the standard one (see StandardPass).
+static bool standard_pass_applies() {
+    if (!standard_steps || chess_variant == 1 || chess_variant == CODE_GRIDCHESS ||
+        chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP)
+        return false;
+    const bool white = wh_bl == WHITE;
+    const int enemy_king = white ? sqbk : sqwk;
+    const int k = sq[enemy_king];
+    if (enemy_king != 0 && !(white ? k < -1 : k > 1)) return false;
+    return is_standard(rook, nc_rook, 6) && is_standard(bishop, nc_bishop, 6) &&
+           is_standard(knight, nc_knight, 10) && is_standard(king, nc_king, 10) &&
+           is_standard(queen, nc_queen, 10);
+}
+
+template <bool WHITE_SIDE>
+static void standard_pass(bool full, bool filtered) {
+    if (!full)
+        StandardPass<WHITE_SIDE, false, false>().run();
+    else if (!filtered)
+        StandardPass<WHITE_SIDE, true, false>().run();
+    else
+        StandardPass<WHITE_SIDE, true, true>().run();
+}
+
 void generate_moves() {
     const bool white = wh_bl == WHITE;
     signed char* table = white ? attack_w_min : attack_b_min;
@@ -366,6 +628,15 @@ void generate_moves() {
     only_kingmoves_from = 0;
     if (checking_direction2 != 0 && gen_moves_mode == FULL_MODE)
         only_kingmoves_from = white ? sqwk : sqbk;
+    if (standard_pass_applies()) {
+        const bool full = gen_moves_mode == FULL_MODE;
+        const bool filtered = full && (checking_direction1 != 0 || only_kingmoves_from != 0);
+        if (white)
+            standard_pass<true>(full, filtered);
+        else
+            standard_pass<false>(full, filtered);
+        return;
+    }
 
     const signed char* pawns = white ? piliwp : pilibp;
     const signed char* rooks = white ? piliwr : pilibr;

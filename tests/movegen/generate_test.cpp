@@ -197,15 +197,22 @@ TEST_F(Generate, StaticCheckTest) {
 
 }  // namespace
 
-// The compiled-in steps of the standard tables walk exactly as the tables do: the same lists in
-// the same order, the same attack tables, checks and quiet flag, for both passes of a node.
-class StandardSteps : public ::testing::TestWithParam<const char*> {};
+// The standard pass (the compiled-in steps of the standard tables) walks exactly as the plain
+// walk of the tables does: the same lists in the same order, the same attack tables, checks,
+// quiet flag, king capture and dropped moves, for both passes of a node.
+struct StepsCase {
+    const char* position;
+    const char* ep = nullptr;   // an en-passant square to set by hand
+    bool check_given = false;   // the side not to move is in check (set up with setup_in_check)
+};
+class StandardSteps : public ::testing::TestWithParam<StepsCase> {};
 
 TEST_P(StandardSteps, WalkAsTheTablesDo) {
+    const StepsCase& c = GetParam();
     struct Pass {
         std::vector<std::string> moves;
         std::vector<int> attacks;
-        int dir1, dir2, checker, king, quiet_flag;
+        int dir1, dir2, checker, king, quiet_flag, king_capture, dropped;
     };
     Pass pass[2];
     for (int k = 0; k < 2; ++k) {
@@ -213,7 +220,8 @@ TEST_P(StandardSteps, WalkAsTheTablesDo) {
         perft_all_promotions = 0;
         tv_pat = 0;
         best_score[0] = 0;
-        ASSERT_TRUE(setup(GetParam())) << GetParam();
+        ASSERT_TRUE(c.check_given ? setup_in_check(c.position) : setup(c.position)) << c.position;
+        if (c.ep) p[0].ep_square = static_cast<signed char>(21 + (c.ep[0] - 'a') + 10 * (c.ep[1] - '1'));
         standard_steps = k == 0;
         // The quiet test of the first pass reads the other side's table as the last pass left
         // it: start both runs from the same one.
@@ -222,6 +230,7 @@ TEST_P(StandardSteps, WalkAsTheTablesDo) {
             attack_b_min[s] = attack_b_nul[s];
         }
         quiet = 1;
+        list_full = 0;
         pass[k].moves = root_moves();
         for (int s = 0; s < ATTACK_CELLS; ++s) {
             pass[k].attacks.push_back(attack_w_min[s]);
@@ -232,6 +241,11 @@ TEST_P(StandardSteps, WalkAsTheTablesDo) {
         pass[k].checker = sq_checking_man;
         pass[k].king = sq_checked_king;
         pass[k].quiet_flag = quiet;
+        pass[k].king_capture = make2_move_status;
+        pass[k].dropped = list_full;
+        p[0].ep_square = 0;
+        make2_move_status = 0;
+        list_full = 0;
     }
     standard_steps = true;
     EXPECT_EQ(pass[0].moves, pass[1].moves);
@@ -241,15 +255,30 @@ TEST_P(StandardSteps, WalkAsTheTablesDo) {
     EXPECT_EQ(pass[0].checker, pass[1].checker);
     EXPECT_EQ(pass[0].king, pass[1].king);
     EXPECT_EQ(pass[0].quiet_flag, pass[1].quiet_flag);
+    EXPECT_EQ(pass[0].king_capture, pass[1].king_capture);
+    EXPECT_EQ(pass[0].dropped, pass[1].dropped);
     EXPECT_GT(pass[0].moves.size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, StandardSteps,
-    ::testing::Values("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
-                      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1/w",
-                      "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
-                      "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R/b",
-                      "4k3/8/8/8/8/8/8/R3K2R/b",         // a bare king against castling men
-                      "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR/w",  // White is mated
-                      "k6Q/8/8/8/8/8/8/R5K1/b"));        // a double check on a8
+    ::testing::Values(StepsCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"},
+                      StepsCase{"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1/w"},
+                      StepsCase{"3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w"},
+                      StepsCase{"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R/b"},
+                      StepsCase{"4k3/8/8/8/8/8/8/R3K2R/b"},  // a bare king against castling men
+                      StepsCase{"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR/w"},  // mated
+                      StepsCase{"k6Q/8/8/8/8/8/8/R5K1/b"},  // a double check on a8
+                      StepsCase{"4r2k/8/8/8/4K3/2N5/8/8/w"},  // a rook's check: evasions
+                      StepsCase{"4k3/8/8/8/8/3n4/8/R3K2R/w"},  // a knight's check
+                      StepsCase{"r3k2r/5P2/8/8/8/8/8/4K3/b"},  // a pawn's check, castling men
+                      StepsCase{"k7/8/8/8/4B3/8/8/R5K1/b"},  // rook and bishop: a double check
+                      StepsCase{"4k3/8/8/3pP3/8/8/8/4K3/w", "d6"},  // en passant
+                      StepsCase{"4k3/8/8/8/3pP3/8/8/4K3/b", "e3"},
+                      StepsCase{"1n2k3/P1P5/8/8/8/8/p1p5/1N2K3/w"},  // promotions, with captures
+                      StepsCase{"1n2k3/P1P5/8/8/8/8/p1p5/1N2K3/b"},
+                      StepsCase{"4k3/8/8/8/8/8/4R3/3K4/w", nullptr, true},  // the king can be taken
+                      StepsCase{"3k4/8/8/8/8/8/4r3/4K3/b", nullptr, true},
+                      // More moves than a list holds: the last men walk near its end.
+                      StepsCase{"3Q3Q/1Q4Q1/4Q3/2Q4R/Q4Q2/3Q4/1Q4Rp/1K1BBNNk/w"},
+                      StepsCase{"1k1bbnnK/1q4rP/3q4/q4q2/2q4r/4q3/1q4q1/3q3q/b"}));
