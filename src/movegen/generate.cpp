@@ -541,38 +541,35 @@ struct StandardPass {
         }
     }
 
+    // The men of one list: the standard steps, or the plain walk for a man the pass cannot vouch for.
+    template <bool LEAPS, int N>
+    [[gnu::always_inline]] void men(const signed char* list, int code, int most,
+                                    const signed char* table, const int (&steps)[N]) {
+        for (int i = 0; i < PILI_SQUARES && list[i] != 0 && !king_hit; ++i) {
+            const int from = list[i];
+            if (!knows(from, code, most)) {
+                plain(table, from);
+                continue;
+            }
+            for (const int d : steps) {
+                if (LEAPS)
+                    leap(from, code, d);
+                else
+                    slide(from, code, d);
+            }
+        }
+    }
+
     [[gnu::always_inline]] void run() {
         const signed char* const pawns = WHITE_SIDE ? piliwp : pilibp;
         // The pawns come first: all of them together never fill a list.
         static_assert(PILI_SQUARES * MOST_PAWN_MOVES <= MAX_MOVES, "the pawns fill a list");
         for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !king_hit; ++i) pawn(pawns[i]);
-        const signed char* const rooks = WHITE_SIDE ? piliwr : pilibr;
-        for (int i = 0; i < PILI_SQUARES && rooks[i] != 0 && !king_hit; ++i) {
-            const int from = rooks[i];
-            if (!knows(from, ROOK * F, MOST_ROOK_MOVES)) {
-                plain(rook, from);
-                continue;
-            }
-            for (const int d : ROOK_STEPS) slide(from, ROOK * F, d);
-        }
-        const signed char* const bishops = WHITE_SIDE ? piliwb : pilibb;
-        for (int i = 0; i < PILI_SQUARES && bishops[i] != 0 && !king_hit; ++i) {
-            const int from = bishops[i];
-            if (!knows(from, BISHOP * F, MOST_BISHOP_MOVES)) {
-                plain(bishop, from);
-                continue;
-            }
-            for (const int d : BISHOP_STEPS) slide(from, BISHOP * F, d);
-        }
-        const signed char* const knights = WHITE_SIDE ? piliwn : pilibn;
-        for (int i = 0; i < PILI_SQUARES && knights[i] != 0 && !king_hit; ++i) {
-            const int from = knights[i];
-            if (!knows(from, KNIGHT * F, MOST_LEAPER_MOVES)) {
-                plain(knight, from);
-                continue;
-            }
-            for (const int d : KNIGHT_STEPS) leap(from, KNIGHT * F, d);
-        }
+        men<false>(WHITE_SIDE ? piliwr : pilibr, ROOK * F, MOST_ROOK_MOVES, rook, ROOK_STEPS);
+        men<false>(WHITE_SIDE ? piliwb : pilibb, BISHOP * F, MOST_BISHOP_MOVES, bishop,
+                   BISHOP_STEPS);
+        men<true>(WHITE_SIDE ? piliwn : pilibn, KNIGHT * F, MOST_LEAPER_MOVES, knight,
+                  KNIGHT_STEPS);
         const int own_king = WHITE_SIDE ? sqwk : sqbk;
         if (own_king != 0 && !king_hit) {
             if (!knows(own_king, KING * F, MOST_LEAPER_MOVES))
@@ -580,15 +577,7 @@ struct StandardPass {
             else
                 own_king_walk(own_king);
         }
-        const signed char* const queens = WHITE_SIDE ? piliwq : pilibq;
-        for (int i = 0; i < PILI_SQUARES && queens[i] != 0 && !king_hit; ++i) {
-            const int from = queens[i];
-            if (!knows(from, QUEEN * F, MOST_QUEEN_MOVES)) {
-                plain(queen, from);
-                continue;
-            }
-            for (const int d : KING_STEPS) slide(from, QUEEN * F, d);
-        }
+        men<false>(WHITE_SIDE ? piliwq : pilibq, QUEEN * F, MOST_QUEEN_MOVES, queen, KING_STEPS);
         hand_over();
         if (FULL && kingmoves_from == 0 && !king_hit) generate_castlings();
     }
