@@ -2,9 +2,13 @@
 // every own man before and after a trial move, and the quiet-position test.
 #include "movegen/exchange.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "eval/eval.h"
 #include "frontend/output.h"
@@ -171,42 +175,129 @@ inline void diagonal_line(Attackers& a, int k, int t, int d, int& lines) {
     if (n != 0) a.lines[lines++] = k;
 }
 
-// One line of the standard tables, its step known to the compiler: the walk of straight_line
-// (or diagonal_line) with the first square's cases tested once.
-template <int D, bool DIAGONAL>
-inline void standard_line(Attackers& a, int l, int t, int& lines) {
-    constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
-    signed char* const out = a.line[l];
-    int x = t + D;
-    int c = sq[x];
-    int n = 0;
-    if (c != EMPTY) {
-        const unsigned char k = line_kind(c);
-        if (k & kind) {
-            out[n++] = static_cast<signed char>(c);
-        } else if (k & A_KING) {
-            out[0] = static_cast<signed char>(c);
-            a.end[l] = static_cast<signed char>(x);
-            a.len[l] = 1;
-            a.lines[lines++] = static_cast<unsigned char>(l);
-            return;
-        } else if (DIAGONAL && c == (D < 0 ? PAWN : -PAWN)) {
-            out[n++] = static_cast<signed char>(c);  // a pawn that attacks t
-        } else {
-            a.end[l] = static_cast<signed char>(x);  // nothing on this line
-            return;
-        }
+// The board's occupancy as bits, for the standard walks: bit OCCUPANCY_OFFSET + x of the words
+// is sq[x] != EMPTY. Border cells count as occupied, so every walk meets one within eight steps;
+// the cells below 0 (word 0) read as empty and those from 120 on as occupied, neither is reached.
+inline constexpr int OCCUPANCY_WORDS = 4;
+inline constexpr int OCCUPANCY_OFFSET = 64;
+
+inline void read_occupancy(uint64_t* w) {
+    w[0] = 0;
+    w[3] = ~uint64_t{0};
+#if defined(__AVX2__)
+    const __m256i empty = _mm256_set1_epi8(EMPTY);
+    const auto empties = [&](int x) -> uint64_t {
+        const __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sq + x));
+        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(cells, empty)));
+    };
+    // Cells 88..119 in the last load: 96 onwards are its bits 8 up.
+    w[1] = ~(empties(0) | empties(32) << 32);
+    w[2] = ~(empties(64) | (empties(88) >> 8) << 32);
+#elif defined(__SSE2__)
+    const __m128i empty = _mm_set1_epi8(EMPTY);
+    const auto empties = [&](int x) -> uint64_t {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sq + x));
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, empty)));
+    };
+    // Cells 104..119 in the last load: 112 onwards are its bits 8 up.
+    w[1] = ~(empties(0) | empties(16) << 16 | empties(32) << 32 | empties(48) << 48);
+    w[2] = ~(empties(64) | empties(80) << 16 | empties(96) << 32 | (empties(104) >> 8) << 48);
+#else
+    w[1] = w[2] = ~uint64_t{0};
+    for (int x = 0; x < BOARD_CELLS; ++x)
+        if (sq[x] == EMPTY) w[1 + x / 64] &= ~(uint64_t{1} << (x % 64));
+#endif
+}
+
+// The 64 occupancy bits of cells p .. p + 63 (p from -64 to 127).
+inline uint64_t occupancy_from(const uint64_t* w, int p) {
+    const int q = p + OCCUPANCY_OFFSET;
+    const int i = q >> 6, s = q & 63;
+    return (w[i] >> s) | (w[i + 1] << 1 << (63 - s));
+}
+
+// The cells a step D reaches within a 64-bit window: k * |D| for k = 1, 2, ..., as bits of the
+// window read from x + 1 on (D > 0, bit k*D - 1) or up to x - 1 (D < 0, bit 64 - k*|D|).
+template <int D>
+constexpr uint64_t window_steps() {
+    constexpr int e = D > 0 ? D : -D;
+    uint64_t bits = 0;
+    for (int k = 1; k * e <= 64; ++k) bits |= uint64_t{1} << (D > 0 ? k * e - 1 : 64 - k * e);
+    return bits;
+}
+
+// The first cell after x along D that is not empty (a man or the border), from the window of
+// occupancy bits on that side of x. A long empty run beyond the window is walked square by
+// square; only the longest lines need it.
+template <int D>
+inline int next_occupied(uint64_t window, int x) {
+    constexpr int e = D > 0 ? D : -D;
+    constexpr int in_window = 64 / e;  // steps the window holds
+    const uint64_t hits = window & window_steps<D>();
+    if (in_window < 8 && hits == 0) {  // eight steps always reach the border
+        x += in_window * D;
+        do x += D;
+        while (sq[x] == EMPTY);
+        return x;
     }
-    for (;;) {
-        x += D;
-        c = sq[x];
-        if (c == EMPTY) continue;
-        if (!(line_kind(c) & kind)) break;
-        if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
+    return D > 0 ? x + 1 + __builtin_ctzll(hits) : x - 1 - __builtin_clzll(hits);
+}
+
+// The window next_occupied needs on x's side.
+template <int D>
+inline uint64_t window_of(const uint64_t* w, int x) {
+    return D > 0 ? occupancy_from(w, x + 1) : occupancy_from(w, x - 64);
+}
+
+// What the first man on a standard line is to its walk: LISTED, and GOES_ON when the walk looks
+// behind it. Next to t a king and a pawn that attacks t count; further off only the sliders of
+// the line's kind. By code + 8, plus FRONT_NEXT_TO for a man next to t.
+inline constexpr unsigned char LISTED = 1, GOES_ON = 2;
+inline constexpr int FRONT_NEXT_TO = 16;
+struct FrontRules {
+    unsigned char by_code[2 * FRONT_NEXT_TO];
+};
+template <int D, bool DIAGONAL>
+constexpr FrontRules front_rules() {
+    constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
+    FrontRules r{};
+    for (int code = -8; code < 8; ++code) {
+        const unsigned char k = line_kind(code);
+        const bool slider = (k & kind) != 0;
+        const bool pawn = DIAGONAL && code == (D < 0 ? PAWN : -PAWN);  // a pawn that attacks t
+        r.by_code[code + 8] = slider ? LISTED | GOES_ON : 0;
+        r.by_code[FRONT_NEXT_TO + code + 8] =
+            slider || pawn ? LISTED | GOES_ON : (k & A_KING) ? LISTED : 0;
+    }
+    return r;
+}
+
+// One line of the standard tables, its step known to the compiler: the walk of straight_line
+// (or diagonal_line), the empty squares passed over by the occupancy bits (`window`: those on
+// D's side of t).
+template <int D, bool DIAGONAL>
+inline void standard_line(Attackers& a, const uint64_t* occupancy, uint64_t window, int l, int t,
+                          int& lines) {
+    constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
+    static constexpr FrontRules rules = front_rules<D, DIAGONAL>();
+    signed char* const out = a.line[l];
+    int x = next_occupied<D>(window, t);
+    int c = sq[x];
+    const unsigned char r = rules.by_code[c + 8 + FRONT_NEXT_TO * (x == t + D)];
+    out[0] = static_cast<signed char>(c);  // kept only when LISTED
+    int n = r & LISTED;
+    if (r & GOES_ON) {
+        for (;;) {
+            x = next_occupied<D>(window_of<D>(occupancy, x), x);
+            c = sq[x];
+            if (!(line_kind(c) & kind)) break;
+            if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
+        }
     }
     a.end[l] = static_cast<signed char>(x);
     a.len[l] = static_cast<unsigned char>(n);
-    if (n != 0) a.lines[lines++] = static_cast<unsigned char>(l);
+    a.lines[lines] = static_cast<unsigned char>(l);
+    lines += n != 0;
 }
 
 void collect_attackers(int t, Attackers& a) {
@@ -232,14 +323,17 @@ void collect_attackers(int t, Attackers& a) {
     if (std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
         std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
         // The standard lines, their steps known to the compiler.
-        standard_line<-1, false>(a, 0, t, lines);
-        standard_line<10, false>(a, 1, t, lines);
-        standard_line<1, false>(a, 2, t, lines);
-        standard_line<-10, false>(a, 3, t, lines);
-        standard_line<9, true>(a, 4, t, lines);
-        standard_line<11, true>(a, 5, t, lines);
-        standard_line<-9, true>(a, 6, t, lines);
-        standard_line<-11, true>(a, 7, t, lines);
+        uint64_t occupancy[OCCUPANCY_WORDS];
+        read_occupancy(occupancy);
+        const uint64_t up = window_of<1>(occupancy, t), down = window_of<-1>(occupancy, t);
+        standard_line<-1, false>(a, occupancy, down, 0, t, lines);
+        standard_line<10, false>(a, occupancy, up, 1, t, lines);
+        standard_line<1, false>(a, occupancy, up, 2, t, lines);
+        standard_line<-10, false>(a, occupancy, down, 3, t, lines);
+        standard_line<9, true>(a, occupancy, up, 4, t, lines);
+        standard_line<11, true>(a, occupancy, up, 5, t, lines);
+        standard_line<-9, true>(a, occupancy, down, 6, t, lines);
+        standard_line<-11, true>(a, occupancy, down, 7, t, lines);
     } else {
         for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) straight_line(a, l, t, rook[1 + l], lines);
         for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l)

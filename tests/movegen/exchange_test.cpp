@@ -63,6 +63,11 @@ TEST(ExchangeValue, StandardLinesWalkAsThePlainTables) {
         "k7/8/2n1n3/8/3B4/8/5B2/3R3K/w",
         "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
         "q2r2k1/1b3ppp/8/3Bp3/2Q1P3/1P3N2/5PPP/3R2K1/b",
+        // Open lines to the board's edge, long empty runs and batteries behind men.
+        "7q/8/8/8/8/8/8/B3K2k/w",
+        "r6q/r7/8/8/8/2k5/8/R3K2Q/w",
+        "k6b/8/8/4p3/8/2B5/1Q6/7K/w",
+        "1k6/8/8/R2p3r/8/8/8/K2Q4/b",
     };
     for (const char* position : positions) {
         for (const bool trial : {false, true}) {
