@@ -135,7 +135,7 @@ inline int knights_leaping_to(const signed char* list, int code, int t) {
     int n = 0;
     for (int i = 0; list[i] != 0; ++i) {
         const int s = list[i];
-        n += (tab_dir[t][s] == KNIGHT_LEAP) & (sq[s] == code);  // counted, not branched on
+        if (tab_dir[t][s] == KNIGHT_LEAP && sq[s] == code) ++n;
     }
     return n;
 }
@@ -226,41 +226,28 @@ constexpr uint64_t window_steps() {
     return bits;
 }
 
-// The window of occupancy bits on D's side of x: cells x + 1 .. x + 64 or x - 64 .. x - 1.
+// The first cell after x along D that is not empty (a man or the border), from the window of
+// occupancy bits on that side of x. A long empty run beyond the window is walked square by
+// square; only the longest lines need it.
+template <int D>
+inline int next_occupied(uint64_t window, int x) {
+    constexpr int e = D > 0 ? D : -D;
+    constexpr int in_window = 64 / e;  // steps the window holds
+    const uint64_t hits = window & window_steps<D>();
+    if (in_window < 8 && hits == 0) {  // eight steps always reach the border
+        x += in_window * D;
+        do x += D;
+        while (sq[x] == EMPTY);
+        return x;
+    }
+    return D > 0 ? x + 1 + __builtin_ctzll(hits) : x - 1 - __builtin_clzll(hits);
+}
+
+// The window next_occupied needs on x's side.
 template <int D>
 inline uint64_t window_of(const uint64_t* w, int x) {
     return D > 0 ? occupancy_from(w, x + 1) : occupancy_from(w, x - 64);
 }
-
-// A line's men, walked from t through the bits of t's window: each call moves x to the next
-// cell along D that is not empty (a man or the border). The window holds the first 64 / |D|
-// steps; a longer empty run is walked square by square (only the longest lines need it).
-template <int D>
-struct LineWalk {
-    static constexpr int in_window = 64 / (D > 0 ? D : -D);
-    uint64_t hits;  // the occupied cells of the line not yet passed
-    int t;
-
-    LineWalk(uint64_t window, int from) : hits(window & window_steps<D>()), t(from) {}
-
-    int next(int x) {
-        if (in_window < 8 && hits == 0) {  // eight steps always reach the border
-            if (x == t) x += in_window * D;
-            do x += D;
-            while (sq[x] == EMPTY);
-            return x;
-        }
-        if (D > 0) {
-            x = t + 1 + __builtin_ctzll(hits);
-            hits &= hits - 1;
-        } else {
-            const int z = __builtin_clzll(hits);
-            x = t - 1 - z;
-            hits &= ~(uint64_t{1} << 63 >> z);
-        }
-        return x;
-    }
-};
 
 // What the first man on a standard line is to its walk: LISTED, and GOES_ON when the walk looks
 // behind it. Next to t a king and a pawn that attacks t count; further off only the sliders of
@@ -289,19 +276,19 @@ constexpr FrontRules front_rules() {
 // (or diagonal_line), the empty squares passed over by the occupancy bits (`window`: those on
 // D's side of t).
 template <int D, bool DIAGONAL>
-inline void standard_line(Attackers& a, uint64_t window, int l, int t, int& lines) {
+inline void standard_line(Attackers& a, const uint64_t* occupancy, uint64_t window, int l, int t,
+                          int& lines) {
     constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
     static constexpr FrontRules rules = front_rules<D, DIAGONAL>();
     signed char* const out = a.line[l];
-    LineWalk<D> walk(window, t);
-    int x = walk.next(t);
+    int x = next_occupied<D>(window, t);
     int c = sq[x];
     const unsigned char r = rules.by_code[c + 8 + FRONT_NEXT_TO * (x == t + D)];
     out[0] = static_cast<signed char>(c);  // kept only when LISTED
     int n = r & LISTED;
     if (r & GOES_ON) {
         for (;;) {
-            x = walk.next(x);
+            x = next_occupied<D>(window_of<D>(occupancy, x), x);
             c = sq[x];
             if (!(line_kind(c) & kind)) break;
             if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
@@ -339,14 +326,14 @@ void collect_attackers(int t, Attackers& a) {
         uint64_t occupancy[OCCUPANCY_WORDS];
         read_occupancy(occupancy);
         const uint64_t up = window_of<1>(occupancy, t), down = window_of<-1>(occupancy, t);
-        standard_line<-1, false>(a, down, 0, t, lines);
-        standard_line<10, false>(a, up, 1, t, lines);
-        standard_line<1, false>(a, up, 2, t, lines);
-        standard_line<-10, false>(a, down, 3, t, lines);
-        standard_line<9, true>(a, up, 4, t, lines);
-        standard_line<11, true>(a, up, 5, t, lines);
-        standard_line<-9, true>(a, down, 6, t, lines);
-        standard_line<-11, true>(a, down, 7, t, lines);
+        standard_line<-1, false>(a, occupancy, down, 0, t, lines);
+        standard_line<10, false>(a, occupancy, up, 1, t, lines);
+        standard_line<1, false>(a, occupancy, up, 2, t, lines);
+        standard_line<-10, false>(a, occupancy, down, 3, t, lines);
+        standard_line<9, true>(a, occupancy, up, 4, t, lines);
+        standard_line<11, true>(a, occupancy, up, 5, t, lines);
+        standard_line<-9, true>(a, occupancy, down, 6, t, lines);
+        standard_line<-11, true>(a, occupancy, down, 7, t, lines);
     } else {
         for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) straight_line(a, l, t, rook[1 + l], lines);
         for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l)
