@@ -429,11 +429,13 @@ struct StandardPass {
         }
     }
     // A square reached by a step, t its content (border, empty, own or enemy man): its attack
-    // entry with no branch on what the step met, and an enemy man's tests. For a border cell
-    // (a knight's may lie past the tables) cell 0 is read and written back as it was.
+    // entry with no branch on what the step met, and an enemy man's tests. A border cell's
+    // entry is read and written back as it was; one a knight's leap reaches past the tables
+    // (FAR) is taken for cell 0.
+    template <bool FAR = false>
     [[gnu::always_inline]] void reach(long s, int t, int code, int d, int from) {
         const bool on = t != BORDER;
-        const long q = on ? s : 0;
+        const long q = FAR && !on ? 0 : s;
         const int a = attack[q];
         const bool better = on & improves(code, a);
         attack[q] = static_cast<signed char>(better ? code : a);
@@ -456,7 +458,7 @@ struct StandardPass {
     [[gnu::always_inline]] void leap(int from, int code, long d) {
         const long s = from + d;
         const int t = sq[s];
-        reach(s, t, code, d, from);
+        reach<true>(s, t, code, d, from);
         const bool ok = FULL && passes(from, s);
         if (FULL) put(from, s, ((t == EMPTY) | enemy(t)) & ok);
     }
