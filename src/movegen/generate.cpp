@@ -511,10 +511,15 @@ struct StandardPass {
         const bool moves = FULL && (!FILTERED || kingmoves_from == 0);
         const bool seventh = WHITE_SIDE ? from > 80 : from < 39;
         if (moves && seventh) {
+            // The promotions, seldom met: kept by branches.
             if (sq[from + 10 * F] == EMPTY) pawn_store(from, from + 10 * F, 116);
-        } else if (moves) {
-            // No promotion: the pushes are kept by flags, not branches. The pawns all
-            // together never fill a list, so their slots are inside it.
+            pawn_capture<true>(from, 9 * F, 111, true);
+            pawn_capture<true>(from, 11 * F, 121, true);
+            return;
+        }
+        if (moves) {
+            // The pushes are kept by flags, not branches. The pawns all together never fill
+            // a list, so their slots are inside it.
             const long one = from + 10 * F, two = from + 20 * F;
             const bool home = WHITE_SIDE ? from <= 38 : from >= 81;
             const bool step = sq[one] == EMPTY;
@@ -522,12 +527,12 @@ struct StandardPass {
             const bool jump = step & home & (sq[two] == EMPTY) & (chess_variant != CODE_SHATRANJ);
             put(from, two, jump & pawn_passes(two));
         }
-        pawn_capture(from, 9 * F, 111, moves, seventh);
-        pawn_capture(from, 11 * F, 121, moves, seventh);
+        pawn_capture<false>(from, 9 * F, 111, moves);
+        pawn_capture<false>(from, 11 * F, 121, moves);
     }
     // One capture step of a pawn, with its attack entry, quiet test and check.
-    [[gnu::always_inline]] void pawn_capture(int from, int step, int base, bool moves,
-                                             bool seventh) {
+    template <bool PROMOTES>
+    [[gnu::always_inline]] void pawn_capture(int from, int step, int base, bool moves) {
         const long t = from + step;
         const int target = sq[t];
         // attack[t], written from the pawn's square: so gcc's bounds warning sees no cell
@@ -536,8 +541,9 @@ struct StandardPass {
         const bool hit = enemy(target);
         if (hit) hit_enemy(t, target, PAWN * F, step, from);
         if (!moves) return;
-        const bool takes = hit | ((t == ep_square) & (t != 0));
-        if (seventh) {
+        // t is never 0 (a pawn stands on the board), the en-passant square of none.
+        const bool takes = hit | (t == ep_square);
+        if (PROMOTES) {
             if (takes) pawn_store(from, static_cast<int>(t), base);
         } else {
             put(from, t, takes & pawn_passes(t));
