@@ -400,15 +400,21 @@ struct StandardPass {
         to_out[point] = static_cast<signed char>(to);
         ++point;
     }
-    // A move of a man other than the king, through the filter of check and double check.
-    [[gnu::always_inline]] void store_man(int from, int to) {
-        if (FILTERED && ((dir1 != 0 && !sq_avoid_check[to]) ||
-                         (kingmoves_from != 0 && from != kingmoves_from)))
-            return;
-        store(from, to);
+    // Whether the check and double-check filter lets a move of a man other than the king pass.
+    [[gnu::always_inline]] bool passes(int from, long to) const {
+        return !FILTERED || !((dir1 != 0 && !sq_avoid_check[to]) ||
+                              (kingmoves_from != 0 && from != kingmoves_from));
+    }
+    // A move written in the next slot and kept only if keep: no branch on whether the walk
+    // ends in a capture. The slot is inside the list (a known man has room for all its moves);
+    // one not kept is written over by the next move, or lies past the list's end.
+    [[gnu::always_inline]] void put(int from, long to, bool keep) {
+        fr_out[point] = static_cast<signed char>(from);
+        to_out[point] = static_cast<signed char>(to);
+        point += keep;
     }
     // w_attack_quiet / b_attack_quiet of a square holding the enemy man t, code just stored.
-    [[gnu::always_inline]] void hit_enemy(int s, int t, int code, int d, int from) {
+    [[gnu::always_inline]] void hit_enemy(long s, int t, int code, int d, int from) {
         // Once not quiet, never quiet again in the pass: the test is taken without a branch.
         const int attacker = WHITE_SIDE ? code : -code;
         const int victim = WHITE_SIDE ? -t : t;
@@ -419,38 +425,42 @@ struct StandardPass {
             if (FULL)
                 king_hit = true;
             else
-                record_check(d, from, s);
+                record_check(d, from, static_cast<int>(s));
         }
     }
-    // A walk's last square: border, own man (defended) or enemy man (a capture).
-    [[gnu::always_inline]] void end_square(int from, int code, int d, int s, int t) {
-        if (t == BORDER) return;
-        const int a = attack[s];
-        const bool better = improves(code, a);
-        attack[s] = static_cast<signed char>(better ? code : a);
+    // A square reached by a step, t its content (border, empty, own or enemy man): its attack
+    // entry with no branch on what the step met, and an enemy man's tests. A border cell's
+    // entry is read and written back as it was; one a knight's leap reaches past the tables
+    // (FAR) is taken for cell 0.
+    template <bool FAR = false>
+    [[gnu::always_inline]] void reach(long s, int t, int code, int d, int from) {
+        const bool on = t != BORDER;
+        const long q = FAR && !on ? 0 : s;
+        const int a = attack[q];
+        const bool better = on & improves(code, a);
+        attack[q] = static_cast<signed char>(better ? code : a);
         if (better & enemy(t)) hit_enemy(s, t, code, d, from);
-        if (FULL && !own(t)) store_man(from, s);
     }
     [[gnu::always_inline]] void slide(int from, int code, long d) {
         long s = from + d;
         int t = sq[s];
         while (t == EMPTY) {
             mark(s, code);
-            if (FULL) store_man(from, s);
+            if (FULL) put(from, s, passes(from, s));
             s += d;
             t = sq[s];
         }
-        end_square(from, code, d, s, t);
+        // The walk's last square: border, own man (defended) or enemy man (a capture).
+        reach(s, t, code, d, from);
+        const bool ok = FULL && passes(from, s);
+        if (FULL) put(from, s, enemy(t) & ok);
     }
     [[gnu::always_inline]] void leap(int from, int code, long d) {
         const long s = from + d;
         const int t = sq[s];
-        if (t == EMPTY) {
-            mark(s, code);
-            if (FULL) store_man(from, s);
-        } else {
-            end_square(from, code, d, s, t);
-        }
+        reach<true>(s, t, code, d, from);
+        const bool ok = FULL && passes(from, s);
+        if (FULL) put(from, s, ((t == EMPTY) | enemy(t)) & ok);
     }
 
     void hand_over() {
@@ -474,9 +484,13 @@ struct StandardPass {
         return sq[from] == code && (!FULL || point <= MAX_MOVES - most);
     }
 
+    // Whether pawnmove_into_array's filter lets a pawn's move pass.
+    [[gnu::always_inline]] bool pawn_passes(long to) const {
+        return !FILTERED || dir1 == 0 || sq_avoid_check[to] || to == ep_square;
+    }
     // pawnmove_into_array.
     [[gnu::always_inline]] void pawn_store(int from, int to, int base) {
-        if (FILTERED && dir1 != 0 && !sq_avoid_check[to] && to != ep_square) return;
+        if (!pawn_passes(to)) return;
         const bool seventh = WHITE_SIDE ? from > 80 : from < 39;
         if (!seventh || base == 0) {
             store(from, to);
@@ -495,52 +509,65 @@ struct StandardPass {
     // walk_pawn.
     [[gnu::always_inline]] void pawn(int from) {
         const bool moves = FULL && (!FILTERED || kingmoves_from == 0);
-        if (moves && sq[from + 10 * F] == EMPTY) {
-            pawn_store(from, from + 10 * F, 116);
-            const bool home = WHITE_SIDE ? from <= 38 : from >= 81;
-            if (chess_variant != CODE_SHATRANJ && home && sq[from + 20 * F] == EMPTY)
-                pawn_store(from, from + 20 * F, 0);
+        const bool seventh = WHITE_SIDE ? from > 80 : from < 39;
+        if (moves && seventh) {
+            // The promotions, seldom met: kept by branches.
+            if (sq[from + 10 * F] == EMPTY) pawn_store(from, from + 10 * F, 116);
+            pawn_capture<true>(from, 9 * F, 111, true);
+            pawn_capture<true>(from, 11 * F, 121, true);
+            return;
         }
-        pawn_capture(from, 9 * F, 111, moves);
-        pawn_capture(from, 11 * F, 121, moves);
+        if (moves) {
+            // The pushes are kept by flags, not branches. The pawns all together never fill
+            // a list, so their slots are inside it.
+            const long one = from + 10 * F, two = from + 20 * F;
+            const bool home = WHITE_SIDE ? from <= 38 : from >= 81;
+            const bool step = sq[one] == EMPTY;
+            put(from, one, step & pawn_passes(one));
+            const bool jump = step & home & (sq[two] == EMPTY) & (chess_variant != CODE_SHATRANJ);
+            put(from, two, jump & pawn_passes(two));
+        }
+        pawn_capture<false>(from, 9 * F, 111, moves);
+        pawn_capture<false>(from, 11 * F, 121, moves);
     }
     // One capture step of a pawn, with its attack entry, quiet test and check.
+    template <bool PROMOTES>
     [[gnu::always_inline]] void pawn_capture(int from, int step, int base, bool moves) {
-        const int t = from + step;
+        const long t = from + step;
         const int target = sq[t];
         // attack[t], written from the pawn's square: so gcc's bounds warning sees no cell
         // outside the table.
         (attack + from)[step] = static_cast<signed char>(PAWN * F);
-        if (enemy(target)) {
-            hit_enemy(t, target, PAWN * F, step, from);
-            if (moves) pawn_store(from, t, base);
-        } else if (moves && t == ep_square && t != 0) {
-            pawn_store(from, t, base);
+        const bool hit = enemy(target);
+        if (hit) hit_enemy(t, target, PAWN * F, step, from);
+        if (!moves) return;
+        // t is never 0 (a pawn stands on the board), the en-passant square of none.
+        const bool takes = hit | (t == ep_square);
+        if (PROMOTES) {
+            if (takes) pawn_store(from, static_cast<int>(t), base);
+        } else {
+            put(from, t, takes & pawn_passes(t));
         }
     }
     [[gnu::always_inline]] void own_king_walk(int from) {
         for (const int d : KING_STEPS) {
-            const int s = from + d;
+            const long s = from + d;
             const int t = sq[s];
-            if (t == BORDER) continue;
-            const int a = attack[s];
-            const bool better = improves(KING * F, a);
-            attack[s] = static_cast<signed char>(better ? KING * F : a);
-            if (better & enemy(t)) hit_enemy(s, t, KING * F, d, from);
-            if (!FULL || own(t)) continue;
+            reach(s, t, KING * F, d, from);
+            if (!FULL) continue;
             const bool enemy_pawn_attacks =
-                WHITE_SIDE ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
-                           : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
-            if (enemy_pawn_attacks) continue;
+                WHITE_SIDE ? ((sq[s + 9] == -PAWN) | (sq[s + 11] == -PAWN))
+                           : ((sq[s - 9] == PAWN) | (sq[s - 11] == PAWN));
+            bool keep = ((t == EMPTY) | enemy(t)) & !enemy_pawn_attacks;
             // In check: stepping on along a slider's line, or away from a second checker that
             // is no pawn, stays in check.
-            if (FILTERED && ((d == dir1 && checker_is_slider()) ||
-                             (d == dir2 && sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN))))
-                continue;
-            store(from, s);
+            if (FILTERED && keep &&
+                ((d == dir1 && checker_is_slider()) ||
+                 (d == dir2 && sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN))))
+                keep = false;
+            put(from, s, keep);
         }
     }
-
     // The men of one list: the standard steps, or the plain walk for a man the pass cannot vouch for.
     template <bool LEAPS, int N>
     [[gnu::always_inline]] void men(const signed char* list, int code, int most,

@@ -277,6 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StepsCase{"4k3/8/8/8/3pP3/8/8/4K3/b", "e3"},
                       StepsCase{"1n2k3/P1P5/8/8/8/8/p1p5/1N2K3/w"},  // promotions, with captures
                       StepsCase{"1n2k3/P1P5/8/8/8/8/p1p5/1N2K3/b"},
+                      StepsCase{"1n3nnk/8/8/8/8/8/8/KNN3N1/w"},  // knights' leaps off both ends
+                      StepsCase{"4k3/8/8/b7/8/8/1PP5/4K3/w"},  // pushes that block a check
+                      StepsCase{"4k3/8/8/3pP3/4K3/8/8/8/w", "d6"},  // en passant takes the checker
                       StepsCase{"4k3/8/8/8/8/8/4R3/3K4/w", nullptr, true},  // the king can be taken
                       StepsCase{"3k4/8/8/8/8/8/4r3/4K3/b", nullptr, true},
                       // More moves than a list holds: the last men walk near its end.
