@@ -2,6 +2,7 @@
 // moves not to search, and the selectivity mark of selective plies.
 #include "movegen/order.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "eval/eval.h"
@@ -123,37 +124,41 @@ signed char* mover_entry(int f, int m) {
 // --- White -----------------------------------------------------------------------------------
 
 // The exposure of White's men after the trial move: the two worst squares first, then the
-// kinds from queens down while a man of the next kind could still be the worst.
+// kinds from queens down while a man of the next kind could still be the worst. The worst so
+// far stays in a register; w_worst_SEE gets it at the end.
 void w_exposure_scan() {
-    w_worst_SEE = 0;
+    int worst = 0;
     const int worst1 = sq_worst1, worst2 = sq_worst2;
     sw_worst = 1;
     if (worst1 != 0 && is_white_man(sq[worst1])) {
-        w_find_SEE(worst1);
-        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+        worst = std::max(worst, w_threat_after(worst1));
+        if (worst > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
+            w_worst_SEE = worst;
             return;
         }
     }
     if (worst2 != 0 && is_white_man(sq[worst2])) {
-        w_find_SEE(worst2);
-        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+        worst = std::max(worst, w_threat_after(worst2));
+        if (worst > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
+            w_worst_SEE = worst;
             return;
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already (w_find_SEE would return at once for them).
+    // The worst squares were asked already.
     for (const signed char* s = piliwq; *s != 0; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
-    for (const signed char* s = piliwr; *s != 0 && w_worst_SEE < men_value[ROOK]; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
-    for (const signed char* s = piliwb; *s != 0 && w_worst_SEE < men_value[BISHOP]; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
-    for (const signed char* s = piliwn; *s != 0 && w_worst_SEE < men_value[KNIGHT]; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
-    for (const signed char* s = piliwp; *s != 0 && w_worst_SEE < men_value[PAWN]; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
+        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
+    for (const signed char* s = piliwr; *s != 0 && worst < men_value[ROOK]; ++s)
+        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
+    for (const signed char* s = piliwb; *s != 0 && worst < men_value[BISHOP]; ++s)
+        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
+    for (const signed char* s = piliwn; *s != 0 && worst < men_value[KNIGHT]; ++s)
+        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
+    for (const signed char* s = piliwp; *s != 0 && worst < men_value[PAWN]; ++s)
+        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
+    w_worst_SEE = worst;
 }
 
 // Plays f-t on the board and the mover's list, measures White's worst exposure, takes it back.
@@ -338,36 +343,47 @@ int w_move_value(int f, int to_byte, int& premat) {
 
 // --- Black -----------------------------------------------------------------------------------
 
+// The trace's mark of a 310 exposure, asked once per node.
+bool trace_worst310 = false;
+
+// The same for Black's men; each man asked is traced when the worst so far is 310.
 void b_exposure_scan() {
-    w_worst_SEE = 0;
+    int worst = 0;
     const int worst1 = sq_worst1, worst2 = sq_worst2;
+    const auto ask = [&worst](int s) {
+        worst = std::max(worst, b_threat_after(s));
+        if (worst == 310 && trace_worst310) fprintf(fp, " worst310 sq:%d ", s);
+    };
     sw_worst = 1;
     if (worst1 != 0 && is_black_man(sq[worst1])) {
-        b_find_SEE(worst1);
-        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+        ask(worst1);
+        if (worst > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
+            w_worst_SEE = worst;
             return;
         }
     }
     if (worst2 != 0 && is_black_man(sq[worst2])) {
-        b_find_SEE(worst2);
-        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+        ask(worst2);
+        if (worst > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
+            w_worst_SEE = worst;
             return;
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already (b_find_SEE would return at once for them).
+    // The worst squares were asked already.
     for (const signed char* s = pilibq; *s != 0; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
-    for (const signed char* s = pilibr; *s != 0 && w_worst_SEE < men_value[ROOK]; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
-    for (const signed char* s = pilibb; *s != 0 && w_worst_SEE < men_value[BISHOP]; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
-    for (const signed char* s = pilibn; *s != 0 && w_worst_SEE < men_value[KNIGHT]; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
-    for (const signed char* s = pilibp; *s != 0 && w_worst_SEE < men_value[PAWN]; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
+        if (*s != worst1 && *s != worst2) ask(*s);
+    for (const signed char* s = pilibr; *s != 0 && worst < men_value[ROOK]; ++s)
+        if (*s != worst1 && *s != worst2) ask(*s);
+    for (const signed char* s = pilibb; *s != 0 && worst < men_value[BISHOP]; ++s)
+        if (*s != worst1 && *s != worst2) ask(*s);
+    for (const signed char* s = pilibn; *s != 0 && worst < men_value[KNIGHT]; ++s)
+        if (*s != worst1 && *s != worst2) ask(*s);
+    for (const signed char* s = pilibp; *s != 0 && worst < men_value[PAWN]; ++s)
+        if (*s != worst1 && *s != worst2) ask(*s);
+    w_worst_SEE = worst;
 }
 
 int b_trial_move(int f, int t, int m) {
@@ -605,6 +621,7 @@ void make_move_array_extra() {
     table_to = hash.to;
     origin_from = 0;
     entry_from = 0;
+    trace_worst310 = tv_nodes < 55 && is_trace_ply();
 
     // Scoring, move by move.
     const signed char* const fr = move_fr[ply];
