@@ -98,27 +98,17 @@ int check_test(int from, int to) {
     return 0;
 }
 
+// The list entry of every man of the side to move, by square: set while the node's threats
+// are taken, man by man, so a trial move finds its mover's entry without a search.
+signed char* entry_at[BOARD_CELLS];
+
 // Where the mover's square is kept (its list entry, or the king's square); a trial move
 // writes its destination there and its origin back, the list order untouched.
-signed char* list_entry(int f, int m) {
-    if (m == KING) return &sqwk;
-    if (m == -KING) return &sqbk;
-    signed char* list = pili_for(m);
-    for (int i = 0; list[i] != 0 && i < PILI_SQUARES; ++i)
-        if (list[i] == f) return &list[i];
-    return nullptr;
-}
-
-// A node's moves come grouped by man: the entry is looked up once per from-square.
-int entry_from = 0;  // 0: none looked up yet at this node
-signed char* entry_of_from = nullptr;
 
 signed char* mover_entry(int f, int m) {
-    if (f != entry_from) {
-        entry_from = f;
-        entry_of_from = list_entry(f, m);
-    }
-    return entry_of_from;
+    if (m == KING) return &sqwk;
+    if (m == -KING) return &sqbk;
+    return entry_at[f];
 }
 
 // --- White -----------------------------------------------------------------------------------
@@ -350,9 +340,10 @@ bool trace_worst310 = false;
 void b_exposure_scan() {
     int worst = 0;
     const int worst1 = sq_worst1, worst2 = sq_worst2;
-    const auto ask = [&worst](int s) {
+    const bool trace = trace_worst310;
+    const auto ask = [&worst, trace](int s) {
         worst = std::max(worst, b_threat_after(s));
-        if (worst == 310 && trace_worst310) fprintf(fp, " worst310 sq:%d ", s);
+        if (trace && worst == 310) fprintf(fp, " worst310 sq:%d ", s);
     };
     sw_worst = 1;
     if (worst1 != 0 && is_black_man(sq[worst1])) {
@@ -591,18 +582,24 @@ void make_move_array_extra() {
     }
     sq_worst1 = sq_worst2 = 0;
     sq_worst_score1 = sq_worst_score2 = 0;
+    const auto start = [](signed char* list, void (*find_start)(int)) {
+        for (signed char* e = list; *e != 0; ++e) {
+            entry_at[*e] = e;
+            find_start(*e);
+        }
+    };
     if (wh_bl == WHITE) {
-        for (int i = 0; piliwq[i] != 0; ++i) w_find_start_SEE(piliwq[i]);
-        for (int i = 0; piliwr[i] != 0; ++i) w_find_start_SEE(piliwr[i]);
-        for (int i = 0; piliwb[i] != 0; ++i) w_find_start_SEE(piliwb[i]);
-        for (int i = 0; piliwn[i] != 0; ++i) w_find_start_SEE(piliwn[i]);
-        for (int i = 0; piliwp[i] != 0; ++i) w_find_start_SEE(piliwp[i]);
+        start(piliwq, w_find_start_SEE);
+        start(piliwr, w_find_start_SEE);
+        start(piliwb, w_find_start_SEE);
+        start(piliwn, w_find_start_SEE);
+        start(piliwp, w_find_start_SEE);
     } else {
-        for (int i = 0; pilibq[i] != 0; ++i) b_find_start_SEE(pilibq[i]);
-        for (int i = 0; pilibr[i] != 0; ++i) b_find_start_SEE(pilibr[i]);
-        for (int i = 0; pilibb[i] != 0; ++i) b_find_start_SEE(pilibb[i]);
-        for (int i = 0; pilibn[i] != 0; ++i) b_find_start_SEE(pilibn[i]);
-        for (int i = 0; pilibp[i] != 0; ++i) b_find_start_SEE(pilibp[i]);
+        start(pilibq, b_find_start_SEE);
+        start(pilibr, b_find_start_SEE);
+        start(pilibb, b_find_start_SEE);
+        start(pilibn, b_find_start_SEE);
+        start(pilibp, b_find_start_SEE);
     }
     k1_fr = k1_to = k2_fr = k2_to = 0;
     if (s_kill != 0 && ply < KILLER_PLIES) {
@@ -620,7 +617,6 @@ void make_move_array_extra() {
     table_fr = magic != MAGIC_NO_HASH_MOVE ? hash.fr : -1;
     table_to = hash.to;
     origin_from = 0;
-    entry_from = 0;
     trace_worst310 = tv_nodes < 55 && is_trace_ply();
 
     // Scoring, move by move.
