@@ -3,6 +3,7 @@
 #include "movegen/order.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "eval/eval.h"
@@ -49,6 +50,7 @@ inline constexpr int HASH_DROP_MARGIN = 100;
 inline constexpr int PROMOTION_MOVER_VALUE = 300;
 inline constexpr int WORST_SQUARES_ENOUGH = 250;  // the scan stops once this much is en prise
 inline constexpr int PAWN_ENDGAME_MATERIEL = 3500;  // below: a free pawn march is selected
+inline constexpr int SCAN_KINDS = 5;  // the scans' lists: queens, rooks, bishops, knights, pawns
 
 // Selectivity marks.
 inline constexpr int MARK_PROMOTING = 5, MARK_FREE_PAWN = 4, MARK_FORK = 3, MARK_PAWN_ATTACK = 2;
@@ -120,16 +122,10 @@ void w_exposure_scan() {
     int worst = 0;
     const int worst1 = sq_worst1, worst2 = sq_worst2;
     sw_worst = 1;
-    if (worst1 != 0 && is_white_man(sq[worst1])) {
-        worst = std::max(worst, w_threat_after(worst1));
-        if (worst > WORST_SQUARES_ENOUGH) {
-            sw_worst = 0;
-            w_worst_SEE = worst;
-            return;
-        }
-    }
-    if (worst2 != 0 && is_white_man(sq[worst2])) {
-        worst = std::max(worst, w_threat_after(worst2));
+    const int worst_squares[2] = {worst1, worst2};
+    for (const int w : worst_squares) {
+        if (w == 0 || !is_white_man(sq[w])) continue;
+        worst = std::max(worst, w_threat_after(w));
         if (worst > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
             w_worst_SEE = worst;
@@ -137,17 +133,13 @@ void w_exposure_scan() {
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already.
-    for (const signed char* s = piliwq; *s != 0; ++s)
-        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
-    for (const signed char* s = piliwr; *s != 0 && worst < men_value[ROOK]; ++s)
-        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
-    for (const signed char* s = piliwb; *s != 0 && worst < men_value[BISHOP]; ++s)
-        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
-    for (const signed char* s = piliwn; *s != 0 && worst < men_value[KNIGHT]; ++s)
-        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
-    for (const signed char* s = piliwp; *s != 0 && worst < men_value[PAWN]; ++s)
-        if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
+    // The worst squares were asked already. One loop over the kinds keeps the code small.
+    const signed char* const lists[SCAN_KINDS] = {piliwq, piliwr, piliwb, piliwn, piliwp};
+    const int below[SCAN_KINDS] = {INT_MAX, men_value[ROOK], men_value[BISHOP],
+                                   men_value[KNIGHT], men_value[PAWN]};
+    for (int k = 0; k < SCAN_KINDS; ++k)
+        for (const signed char* s = lists[k]; *s != 0 && worst < below[k]; ++s)
+            if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
     w_worst_SEE = worst;
 }
 
@@ -346,16 +338,10 @@ void b_exposure_scan() {
         if (trace && worst == 310) fprintf(fp, " worst310 sq:%d ", s);
     };
     sw_worst = 1;
-    if (worst1 != 0 && is_black_man(sq[worst1])) {
-        ask(worst1);
-        if (worst > WORST_SQUARES_ENOUGH) {
-            sw_worst = 0;
-            w_worst_SEE = worst;
-            return;
-        }
-    }
-    if (worst2 != 0 && is_black_man(sq[worst2])) {
-        ask(worst2);
+    const int worst_squares[2] = {worst1, worst2};
+    for (const int w : worst_squares) {
+        if (w == 0 || !is_black_man(sq[w])) continue;
+        ask(w);
         if (worst > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
             w_worst_SEE = worst;
@@ -364,16 +350,12 @@ void b_exposure_scan() {
     }
     sw_worst = 0;
     // The worst squares were asked already.
-    for (const signed char* s = pilibq; *s != 0; ++s)
-        if (*s != worst1 && *s != worst2) ask(*s);
-    for (const signed char* s = pilibr; *s != 0 && worst < men_value[ROOK]; ++s)
-        if (*s != worst1 && *s != worst2) ask(*s);
-    for (const signed char* s = pilibb; *s != 0 && worst < men_value[BISHOP]; ++s)
-        if (*s != worst1 && *s != worst2) ask(*s);
-    for (const signed char* s = pilibn; *s != 0 && worst < men_value[KNIGHT]; ++s)
-        if (*s != worst1 && *s != worst2) ask(*s);
-    for (const signed char* s = pilibp; *s != 0 && worst < men_value[PAWN]; ++s)
-        if (*s != worst1 && *s != worst2) ask(*s);
+    const signed char* const lists[SCAN_KINDS] = {pilibq, pilibr, pilibb, pilibn, pilibp};
+    const int below[SCAN_KINDS] = {INT_MAX, men_value[ROOK], men_value[BISHOP],
+                                   men_value[KNIGHT], men_value[PAWN]};
+    for (int k = 0; k < SCAN_KINDS; ++k)
+        for (const signed char* s = lists[k]; *s != 0 && worst < below[k]; ++s)
+            if (*s != worst1 && *s != worst2) ask(*s);
     w_worst_SEE = worst;
 }
 
@@ -582,24 +564,18 @@ void make_move_array_extra() {
     }
     sq_worst1 = sq_worst2 = 0;
     sq_worst_score1 = sq_worst_score2 = 0;
-    const auto start = [](signed char* list, void (*find_start)(int)) {
-        for (signed char* e = list; *e != 0; ++e) {
-            entry_at[*e] = e;
-            find_start(*e);
-        }
-    };
-    if (wh_bl == WHITE) {
-        start(piliwq, w_find_start_SEE);
-        start(piliwr, w_find_start_SEE);
-        start(piliwb, w_find_start_SEE);
-        start(piliwn, w_find_start_SEE);
-        start(piliwp, w_find_start_SEE);
-    } else {
-        start(pilibq, b_find_start_SEE);
-        start(pilibr, b_find_start_SEE);
-        start(pilibb, b_find_start_SEE);
-        start(pilibn, b_find_start_SEE);
-        start(pilibp, b_find_start_SEE);
+    {
+        signed char* const w_lists[SCAN_KINDS] = {piliwq, piliwr, piliwb, piliwn, piliwp};
+        signed char* const b_lists[SCAN_KINDS] = {pilibq, pilibr, pilibb, pilibn, pilibp};
+        const bool white_men = wh_bl == WHITE;
+        for (signed char* const list : white_men ? w_lists : b_lists)
+            for (signed char* e = list; *e != 0; ++e) {
+                entry_at[*e] = e;
+                if (white_men)
+                    w_find_start_SEE(*e);
+                else
+                    b_find_start_SEE(*e);
+            }
     }
     k1_fr = k1_to = k2_fr = k2_to = 0;
     if (s_kill != 0 && ply < KILLER_PLIES) {
