@@ -100,6 +100,12 @@ int check_test(int from, int to) {
     return 0;
 }
 
+// The scans' lists in their order, and the worst threat below which each is still asked (the
+// queens always; set per node, as the men's values are the variant's).
+signed char* const W_SCAN_LISTS[SCAN_KINDS] = {piliwq, piliwr, piliwb, piliwn, piliwp};
+signed char* const B_SCAN_LISTS[SCAN_KINDS] = {pilibq, pilibr, pilibb, pilibn, pilibp};
+int scan_below[SCAN_KINDS] = {INT_MAX, 0, 0, 0, 0};
+
 // The list entry of every man of the side to move, by square: set while the node's threats
 // are taken, man by man, so a trial move finds its mover's entry without a search.
 signed char* entry_at[BOARD_CELLS];
@@ -134,11 +140,8 @@ void w_exposure_scan() {
     }
     sw_worst = 0;
     // The worst squares were asked already. One loop over the kinds keeps the code small.
-    const signed char* const lists[SCAN_KINDS] = {piliwq, piliwr, piliwb, piliwn, piliwp};
-    const int below[SCAN_KINDS] = {INT_MAX, men_value[ROOK], men_value[BISHOP],
-                                   men_value[KNIGHT], men_value[PAWN]};
     for (int k = 0; k < SCAN_KINDS; ++k)
-        for (const signed char* s = lists[k]; *s != 0 && worst < below[k]; ++s)
+        for (const signed char* s = W_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s)
             if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
     w_worst_SEE = worst;
 }
@@ -350,11 +353,8 @@ void b_exposure_scan() {
     }
     sw_worst = 0;
     // The worst squares were asked already.
-    const signed char* const lists[SCAN_KINDS] = {pilibq, pilibr, pilibb, pilibn, pilibp};
-    const int below[SCAN_KINDS] = {INT_MAX, men_value[ROOK], men_value[BISHOP],
-                                   men_value[KNIGHT], men_value[PAWN]};
     for (int k = 0; k < SCAN_KINDS; ++k)
-        for (const signed char* s = lists[k]; *s != 0 && worst < below[k]; ++s)
+        for (const signed char* s = B_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s)
             if (*s != worst1 && *s != worst2) ask(*s);
     w_worst_SEE = worst;
 }
@@ -564,11 +564,13 @@ void make_move_array_extra() {
     }
     sq_worst1 = sq_worst2 = 0;
     sq_worst_score1 = sq_worst_score2 = 0;
+    scan_below[1] = men_value[ROOK];
+    scan_below[2] = men_value[BISHOP];
+    scan_below[3] = men_value[KNIGHT];
+    scan_below[4] = men_value[PAWN];
     {
-        signed char* const w_lists[SCAN_KINDS] = {piliwq, piliwr, piliwb, piliwn, piliwp};
-        signed char* const b_lists[SCAN_KINDS] = {pilibq, pilibr, pilibb, pilibn, pilibp};
         const bool white_men = wh_bl == WHITE;
-        for (signed char* const list : white_men ? w_lists : b_lists)
+        for (signed char* const list : white_men ? W_SCAN_LISTS : B_SCAN_LISTS)
             for (signed char* e = list; *e != 0; ++e) {
                 entry_at[*e] = e;
                 if (white_men)
