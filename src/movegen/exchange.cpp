@@ -958,8 +958,7 @@ void b_find_start_SEE(int s) {
 
 // --- threat values after a trial move -------------------------------------------------------
 
-void w_find_SEE(int s) {
-    if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
+int w_threat_after(int s) {
     const int f = prefr, t = preto;
     const int df = tab_dir[s][f], dt = tab_dir[s][t];  // the lines or leaps from s to f and t
     Threat r;
@@ -972,12 +971,16 @@ void w_find_SEE(int s) {
         r = w_king_move_rules(s, df, dt);
     else
         r = w_origin_rules(s, df, dt);
-    const int v = threat_value(r, s);
+    return threat_value(r, s);
+}
+
+void w_find_SEE(int s) {
+    if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
+    const int v = w_threat_after(s);
     if (v > w_worst_SEE) w_worst_SEE = v;
 }
 
-void b_find_SEE(int s) {
-    if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
+int b_threat_after(int s) {
     const int f = prefr, t = preto;
     const int df = tab_dir[s][f], dt = tab_dir[s][t];  // the lines or leaps from s to f and t
     Threat r;
@@ -990,7 +993,12 @@ void b_find_SEE(int s) {
         r = b_king_move_rules(s, df, dt);
     else
         r = b_origin_rules(s, df, dt);
-    const int v = threat_value(r, s);
+    return threat_value(r, s);
+}
+
+void b_find_SEE(int s) {
+    if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
+    const int v = b_threat_after(s);
     if (v > w_worst_SEE) w_worst_SEE = v;
     if (w_worst_SEE == 310 && tv_nodes < 55 && is_trace_ply()) fprintf(fp, " worst310 sq:%d ", s);
 }

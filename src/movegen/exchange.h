@@ -19,6 +19,8 @@ void w_find_start_SEE(int square);
 void b_find_start_SEE(int square);
 void w_find_SEE(int square);
 void b_find_SEE(int square);
+int w_threat_after(int square);  // the threat on an own man after the trial move, no worst test
+int b_threat_after(int square);
 void new_is_w_piece_quiet(int square);
 void new_is_b_piece_quiet(int square);
 unsigned char quiet_position();

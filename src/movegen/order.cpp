@@ -2,6 +2,8 @@
 // moves not to search, and the selectivity mark of selective plies.
 #include "movegen/order.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "eval/eval.h"
@@ -48,6 +50,7 @@ inline constexpr int HASH_DROP_MARGIN = 100;
 inline constexpr int PROMOTION_MOVER_VALUE = 300;
 inline constexpr int WORST_SQUARES_ENOUGH = 250;  // the scan stops once this much is en prise
 inline constexpr int PAWN_ENDGAME_MATERIEL = 3500;  // below: a free pawn march is selected
+inline constexpr int SCAN_KINDS = 5;  // the scans' lists: queens, rooks, bishops, knights, pawns
 
 // Selectivity marks.
 inline constexpr int MARK_PROMOTING = 5, MARK_FREE_PAWN = 4, MARK_FORK = 3, MARK_PAWN_ATTACK = 2;
@@ -97,63 +100,50 @@ int check_test(int from, int to) {
     return 0;
 }
 
+// The scans' lists in their order, and the worst threat below which each is still asked (the
+// queens always; set per node, as the men's values are the variant's).
+signed char* const W_SCAN_LISTS[SCAN_KINDS] = {piliwq, piliwr, piliwb, piliwn, piliwp};
+signed char* const B_SCAN_LISTS[SCAN_KINDS] = {pilibq, pilibr, pilibb, pilibn, pilibp};
+int scan_below[SCAN_KINDS] = {INT_MAX, 0, 0, 0, 0};
+
+// The list entry of every man of the side to move, by square: set while the node's threats
+// are taken, man by man, so a trial move finds its mover's entry without a search.
+signed char* entry_at[BOARD_CELLS];
+
 // Where the mover's square is kept (its list entry, or the king's square); a trial move
 // writes its destination there and its origin back, the list order untouched.
-signed char* list_entry(int f, int m) {
-    if (m == KING) return &sqwk;
-    if (m == -KING) return &sqbk;
-    signed char* list = pili_for(m);
-    for (int i = 0; list[i] != 0 && i < PILI_SQUARES; ++i)
-        if (list[i] == f) return &list[i];
-    return nullptr;
-}
-
-// A node's moves come grouped by man: the entry is looked up once per from-square.
-int entry_from = 0;  // 0: none looked up yet at this node
-signed char* entry_of_from = nullptr;
 
 signed char* mover_entry(int f, int m) {
-    if (f != entry_from) {
-        entry_from = f;
-        entry_of_from = list_entry(f, m);
-    }
-    return entry_of_from;
+    if (m == KING) return &sqwk;
+    if (m == -KING) return &sqbk;
+    return entry_at[f];
 }
 
 // --- White -----------------------------------------------------------------------------------
 
 // The exposure of White's men after the trial move: the two worst squares first, then the
-// kinds from queens down while a man of the next kind could still be the worst.
+// kinds from queens down while a man of the next kind could still be the worst. The worst so
+// far stays in a register; w_worst_SEE gets it at the end.
 void w_exposure_scan() {
-    w_worst_SEE = 0;
+    int worst = 0;
     const int worst1 = sq_worst1, worst2 = sq_worst2;
     sw_worst = 1;
-    if (worst1 != 0 && is_white_man(sq[worst1])) {
-        w_find_SEE(worst1);
-        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+    const int worst_squares[2] = {worst1, worst2};
+    for (const int w : worst_squares) {
+        if (w == 0 || !is_white_man(sq[w])) continue;
+        worst = std::max(worst, w_threat_after(w));
+        if (worst > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
-            return;
-        }
-    }
-    if (worst2 != 0 && is_white_man(sq[worst2])) {
-        w_find_SEE(worst2);
-        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
-            sw_worst = 0;
+            w_worst_SEE = worst;
             return;
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already (w_find_SEE would return at once for them).
-    for (const signed char* s = piliwq; *s != 0; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
-    for (const signed char* s = piliwr; *s != 0 && w_worst_SEE < men_value[ROOK]; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
-    for (const signed char* s = piliwb; *s != 0 && w_worst_SEE < men_value[BISHOP]; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
-    for (const signed char* s = piliwn; *s != 0 && w_worst_SEE < men_value[KNIGHT]; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
-    for (const signed char* s = piliwp; *s != 0 && w_worst_SEE < men_value[PAWN]; ++s)
-        if (*s != worst1 && *s != worst2) w_find_SEE(*s);
+    // The worst squares were asked already. One loop over the kinds keeps the code small.
+    for (int k = 0; k < SCAN_KINDS; ++k)
+        for (const signed char* s = W_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s)
+            if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
+    w_worst_SEE = worst;
 }
 
 // Plays f-t on the board and the mover's list, measures White's worst exposure, takes it back.
@@ -338,36 +328,35 @@ int w_move_value(int f, int to_byte, int& premat) {
 
 // --- Black -----------------------------------------------------------------------------------
 
+// The trace's mark of a 310 exposure, asked once per node.
+bool trace_worst310 = false;
+
+// The same for Black's men; each man asked is traced when the worst so far is 310.
 void b_exposure_scan() {
-    w_worst_SEE = 0;
+    int worst = 0;
     const int worst1 = sq_worst1, worst2 = sq_worst2;
+    const bool trace = trace_worst310;
+    const auto ask = [&worst, trace](int s) {
+        worst = std::max(worst, b_threat_after(s));
+        if (trace && worst == 310) fprintf(fp, " worst310 sq:%d ", s);
+    };
     sw_worst = 1;
-    if (worst1 != 0 && is_black_man(sq[worst1])) {
-        b_find_SEE(worst1);
-        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
+    const int worst_squares[2] = {worst1, worst2};
+    for (const int w : worst_squares) {
+        if (w == 0 || !is_black_man(sq[w])) continue;
+        ask(w);
+        if (worst > WORST_SQUARES_ENOUGH) {
             sw_worst = 0;
-            return;
-        }
-    }
-    if (worst2 != 0 && is_black_man(sq[worst2])) {
-        b_find_SEE(worst2);
-        if (w_worst_SEE > WORST_SQUARES_ENOUGH) {
-            sw_worst = 0;
+            w_worst_SEE = worst;
             return;
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already (b_find_SEE would return at once for them).
-    for (const signed char* s = pilibq; *s != 0; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
-    for (const signed char* s = pilibr; *s != 0 && w_worst_SEE < men_value[ROOK]; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
-    for (const signed char* s = pilibb; *s != 0 && w_worst_SEE < men_value[BISHOP]; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
-    for (const signed char* s = pilibn; *s != 0 && w_worst_SEE < men_value[KNIGHT]; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
-    for (const signed char* s = pilibp; *s != 0 && w_worst_SEE < men_value[PAWN]; ++s)
-        if (*s != worst1 && *s != worst2) b_find_SEE(*s);
+    // The worst squares were asked already.
+    for (int k = 0; k < SCAN_KINDS; ++k)
+        for (const signed char* s = B_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s)
+            if (*s != worst1 && *s != worst2) ask(*s);
+    w_worst_SEE = worst;
 }
 
 int b_trial_move(int f, int t, int m) {
@@ -575,18 +564,20 @@ void make_move_array_extra() {
     }
     sq_worst1 = sq_worst2 = 0;
     sq_worst_score1 = sq_worst_score2 = 0;
-    if (wh_bl == WHITE) {
-        for (int i = 0; piliwq[i] != 0; ++i) w_find_start_SEE(piliwq[i]);
-        for (int i = 0; piliwr[i] != 0; ++i) w_find_start_SEE(piliwr[i]);
-        for (int i = 0; piliwb[i] != 0; ++i) w_find_start_SEE(piliwb[i]);
-        for (int i = 0; piliwn[i] != 0; ++i) w_find_start_SEE(piliwn[i]);
-        for (int i = 0; piliwp[i] != 0; ++i) w_find_start_SEE(piliwp[i]);
-    } else {
-        for (int i = 0; pilibq[i] != 0; ++i) b_find_start_SEE(pilibq[i]);
-        for (int i = 0; pilibr[i] != 0; ++i) b_find_start_SEE(pilibr[i]);
-        for (int i = 0; pilibb[i] != 0; ++i) b_find_start_SEE(pilibb[i]);
-        for (int i = 0; pilibn[i] != 0; ++i) b_find_start_SEE(pilibn[i]);
-        for (int i = 0; pilibp[i] != 0; ++i) b_find_start_SEE(pilibp[i]);
+    scan_below[1] = men_value[ROOK];
+    scan_below[2] = men_value[BISHOP];
+    scan_below[3] = men_value[KNIGHT];
+    scan_below[4] = men_value[PAWN];
+    {
+        const bool white_men = wh_bl == WHITE;
+        for (signed char* const list : white_men ? W_SCAN_LISTS : B_SCAN_LISTS)
+            for (signed char* e = list; *e != 0; ++e) {
+                entry_at[*e] = e;
+                if (white_men)
+                    w_find_start_SEE(*e);
+                else
+                    b_find_start_SEE(*e);
+            }
     }
     k1_fr = k1_to = k2_fr = k2_to = 0;
     if (s_kill != 0 && ply < KILLER_PLIES) {
@@ -604,7 +595,7 @@ void make_move_array_extra() {
     table_fr = magic != MAGIC_NO_HASH_MOVE ? hash.fr : -1;
     table_to = hash.to;
     origin_from = 0;
-    entry_from = 0;
+    trace_worst310 = tv_nodes < 55 && is_trace_ply();
 
     // Scoring, move by move.
     const signed char* const fr = move_fr[ply];
