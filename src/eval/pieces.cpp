@@ -1,5 +1,7 @@
 // Piece activity (mobility, centre, en prise and trapped men, pins, cover) and rook placement.
 // All counters are White's view: white men add, black men subtract.
+#include <cstring>
+
 #include "eval/eval.h"
 #include "eval/terms.h"
 #include "movegen/generate.h"
@@ -136,131 +138,121 @@ static int next_man_beyond(int t, int d) {
     return sq[t];
 }
 
-void w_check_directions(const signed char* table, int s) {
-    ManTally tally;
-    const int P = knight_as_bishop(sq[s]);
-    const int m0 = tally.mob;
-    gem_mobility = tally.mob;
-    if (sq[s] == BISHOP) sum_centre[0] += (2 * king_centrum[s] - 20) / 3;
-
-    // Step 2. En prise: attacked and undefended, or attacked by a cheaper man.
-    int E = SAFE;
-    if (b_attacks(s) && (!w_attacks(s) || least_black(s) < P)) E = 0;
-
-    const bool slides = table[0] == SLIDES;
-    for (int i = 1; table[i] != TABLE_END; ++i) {
-        const int d = table[i];
-        int t = s + d;
-        // Step 3a. The empty squares up to the first man: moves and escapes.
-        while (sq[t] == EMPTY) {
+// One line of a slider of White (WHITE_MAN) or Black from s in direction d. Codes are read
+// through S: own men have the sign S, the other side's -S.
+template <bool WHITE_MAN>
+static inline void slider_line(int s, int d, int P, int& E, ManTally& tally) {
+    constexpr int S = WHITE_MAN ? 1 : -1;
+    int t = s + d;
+    // Step 1. The empty squares up to the first man: moves and escapes.
+    while (sq[t] == EMPTY) {
+        if (WHITE_MAN)
             tally.w_empty(t, P, E);
-            if (!slides) break;
-            t += d;
-        }
-        if (!slides || sq[t] == BORDER) continue;
-        // Step 3b. The first man M1 and, behind it, the next man M2 on the line.
-        const int t1 = t, c1 = sq[t1];
+        else
+            tally.b_empty(t, P, E);
         t += d;
-        while (sq[t] == EMPTY) t += d;
-        const int t2 = t, c2 = sq[t2];
-        if (c2 > -KNIGHT || c2 < -KING) continue;  // the border or not a black piece
-        const int n = knight_as_bishop(-c2);
-        int K = 0;  // 0: nothing scored on this line
-        if (c1 == -KNIGHT) {
-            tally.w_move(t2, P);
-            K = P > BISHOP ? 10 : -1;
-        } else if (is_black_man(c1)) {
-            tally.w_move(t2, P);
-            K = P <= -c1 ? -1 : (c1 == -PAWN ? 3 : 10);
-        } else if (c1 == PAWN) {
-            K = (d == 10 || d == -10) ? 0 : 3;
-        } else if (c1 == KNIGHT || c1 == BISHOP || c1 == ROOK || c1 == KING) {
-            const bool queen_behind_own = P == QUEEN && c1 != KING;
-            const bool rook_behind_rook = P == ROOK && c1 == ROOK;
-            K = (queen_behind_own || rook_behind_rook) ? 0 : 10;
-        }
-        if (K == 0) continue;
-        if (K < 0) {  // the safe scoring: the slider is not in danger on this line
-            K = 10;
-            E = SAFE;
-        }
-        if (n > P) tally.pin += (n - P) * K;
-        if (!b_attacks(t2)) tally.pin += K + n;
-        const int beyond = next_man_beyond(t2, d);
-        if (beyond == -KING) tally.pin += 12;
-        if (beyond == -QUEEN) tally.pin += 6;
     }
-    // Step 4. Attacked with fewer than two escapes: trapped.
-    if (E == 1) tally.pin -= TRAPPED_ONE_ESCAPE;
-    if (E == 0) tally.pin -= TRAPPED_NO_ESCAPE;
-    // Step 5. Low mobility costs extra.
-    diff_mobility = tally.mob - m0;
-    if (diff_mobility < 2) tally.mob += 2 * diff_mobility - 4;
-    tally.store();
+    const int c1 = sq[t];
+    if (c1 == BORDER) return;
+    // Step 2. What the first man M1 makes of the line. An own man that scores nothing ends it
+    // here: then the man behind does not matter, and the walk to it is saved.
+    int K = 0;  // 0: nothing scored on this line
+    const bool enemy = S * c1 < -1;
+    if (c1 == -S * KNIGHT) {
+        K = P > BISHOP ? 10 : -1;
+    } else if (enemy) {
+        K = P <= -S * c1 ? -1 : (c1 == -S * PAWN ? 3 : 10);
+    } else if (c1 == S * PAWN) {
+        K = (d == 10 || d == -10) ? 0 : 3;
+    } else if (c1 == S * KNIGHT || c1 == S * BISHOP || c1 == S * ROOK || c1 == S * KING) {
+        const bool queen_behind_own = P == QUEEN && c1 != S * KING;
+        const bool rook_behind_rook = P == ROOK && c1 == S * ROOK;
+        K = (queen_behind_own || rook_behind_rook) ? 0 : 10;
+    }
+    if (K == 0) return;
+    // Step 3. The next man M2 on the line; only a piece of the other side is scored.
+    t += d;
+    while (sq[t] == EMPTY) t += d;
+    const int t2 = t, c2 = -S * sq[t2];
+    if (c2 < KNIGHT || c2 > KING) return;  // the border or not a piece of the other side
+    const int n = knight_as_bishop(c2);
+    if (c1 == -S * KNIGHT || enemy) {
+        if (WHITE_MAN)
+            tally.w_move(t2, P);
+        else
+            tally.b_move(t2, -P);
+    }
+    if (K < 0) {  // the safe scoring: the slider is not in danger on this line
+        K = 10;
+        E = SAFE;
+    }
+    const bool guarded = WHITE_MAN ? b_attacks(t2) : w_attacks(t2);
+    if (n > P) tally.pin += S * (n - P) * K;
+    if (!guarded) tally.pin += S * (K + n);
+    const int beyond = next_man_beyond(t2, d);
+    if (beyond == -S * KING) tally.pin += S * 12;
+    if (beyond == -S * QUEEN) tally.pin += S * 6;
 }
 
-void b_check_directions(const signed char* table, int s) {
+// A step of a man whose table does not slide: the square itself, if empty.
+template <bool WHITE_MAN>
+static inline void step_square(int t, int P, int& E, ManTally& tally) {
+    if (sq[t] != EMPTY) return;
+    if (WHITE_MAN)
+        tally.w_empty(t, P, E);
+    else
+        tally.b_empty(t, P, E);
+}
+
+// The standard tables' steps in their order, compiled in: the lines unrolled, no table reads.
+template <bool WHITE_MAN, int... D>
+static inline void standard_lines(int s, int P, int& E, ManTally& tally) {
+    (slider_line<WHITE_MAN>(s, D, P, E, tally), ...);
+}
+
+// Whether the working table is the standard one of its kind, range and steps.
+static bool is_standard_table(const signed char* table, const signed char* standard, size_t bytes) {
+    return std::memcmp(table, standard, bytes) == 0;
+}
+
+template <bool WHITE_MAN>
+static void check_directions(const signed char* table, int s) {
+    constexpr int S = WHITE_MAN ? 1 : -1;
     ManTally tally;
-    const int P = knight_as_bishop(-sq[s]);
+    const int P = knight_as_bishop(S * sq[s]);
     const int m0 = tally.mob;
     gem_mobility = tally.mob;
-    if (sq[s] == -BISHOP) sum_centre[0] -= (2 * king_centrum[s] - 20) / 3;
+    if (sq[s] == S * BISHOP) sum_centre[0] += S * ((2 * king_centrum[s] - 20) / 3);
 
-    // Step 2. En prise: attacked and undefended, or attacked by a cheaper man.
+    // Step 1. En prise: attacked and undefended, or attacked by a cheaper man.
     int E = SAFE;
-    if (w_attacks(s) && (!b_attacks(s) || least_white(s) < P)) E = 0;
+    if (WHITE_MAN ? b_attacks(s) && (!w_attacks(s) || least_black(s) < P)
+                  : w_attacks(s) && (!b_attacks(s) || least_white(s) < P))
+        E = 0;
 
-    const bool slides = table[0] == SLIDES;
-    for (int i = 1; table[i] != TABLE_END; ++i) {
-        const int d = table[i];
-        int t = s + d;
-        // Step 3a. The empty squares up to the first man: moves and escapes.
-        while (sq[t] == EMPTY) {
-            tally.b_empty(t, P, E);
-            if (!slides) break;
-            t += d;
-        }
-        if (!slides || sq[t] == BORDER) continue;
-        // Step 3b. The first man M1 and, behind it, the next man M2 on the line.
-        const int t1 = t, c1 = sq[t1];
-        t += d;
-        while (sq[t] == EMPTY) t += d;
-        const int t2 = t, c2 = sq[t2];
-        if (c2 < KNIGHT || c2 > KING) continue;  // the border or not a white piece
-        const int n = knight_as_bishop(c2);
-        int K = 0;  // 0: nothing scored on this line
-        if (c1 == KNIGHT) {
-            tally.b_move(t2, -P);
-            K = P > BISHOP ? 10 : -1;
-        } else if (is_white_man(c1)) {
-            tally.b_move(t2, -P);
-            K = P <= c1 ? -1 : (c1 == PAWN ? 3 : 10);
-        } else if (c1 == -PAWN) {
-            K = (d == 10 || d == -10) ? 0 : 3;
-        } else if (c1 == -KNIGHT || c1 == -BISHOP || c1 == -ROOK || c1 == -KING) {
-            const bool queen_behind_own = P == QUEEN && c1 != -KING;
-            const bool rook_behind_rook = P == ROOK && c1 == -ROOK;
-            K = (queen_behind_own || rook_behind_rook) ? 0 : 10;
-        }
-        if (K == 0) continue;
-        if (K < 0) {  // the safe scoring: the slider is not in danger on this line
-            K = 10;
-            E = SAFE;
-        }
-        if (n > P) tally.pin -= (n - P) * K;
-        if (!w_attacks(t2)) tally.pin -= K + n;
-        const int beyond = next_man_beyond(t2, d);
-        if (beyond == KING) tally.pin -= 12;
-        if (beyond == QUEEN) tally.pin -= 6;
+    // Step 2. The lines of the table.
+    if (standard_steps && table == bishop && is_standard_table(table, nc_bishop, 6)) {
+        standard_lines<WHITE_MAN, 9, 11, -9, -11>(s, P, E, tally);
+    } else if (standard_steps && table == rook && is_standard_table(table, nc_rook, 6)) {
+        standard_lines<WHITE_MAN, -1, 10, 1, -10>(s, P, E, tally);
+    } else if (standard_steps && table == queen && is_standard_table(table, nc_queen, 10)) {
+        standard_lines<WHITE_MAN, -1, 9, 10, 11, 1, -9, -10, -11>(s, P, E, tally);
+    } else if (table[0] == SLIDES) {
+        for (int i = 1; table[i] != TABLE_END; ++i) slider_line<WHITE_MAN>(s, table[i], P, E, tally);
+    } else {
+        for (int i = 1; table[i] != TABLE_END; ++i) step_square<WHITE_MAN>(s + table[i], P, E, tally);
     }
-    // Step 4. Attacked with fewer than two escapes: trapped.
-    if (E == 1) tally.pin += TRAPPED_ONE_ESCAPE;
-    if (E == 0) tally.pin += TRAPPED_NO_ESCAPE;
-    // Step 5. Low mobility costs extra.
-    diff_mobility = m0 - tally.mob;
-    if (diff_mobility < 2) tally.mob += 4 - 2 * diff_mobility;
+    // Step 3. Attacked with fewer than two escapes: trapped.
+    if (E == 1) tally.pin -= S * TRAPPED_ONE_ESCAPE;
+    if (E == 0) tally.pin -= S * TRAPPED_NO_ESCAPE;
+    // Step 4. Low mobility costs extra.
+    diff_mobility = S * (tally.mob - m0);
+    if (diff_mobility < 2) tally.mob += S * (2 * diff_mobility - 4);
     tally.store();
 }
+
+void w_check_directions(const signed char* table, int s) { check_directions<true>(table, s); }
+void b_check_directions(const signed char* table, int s) { check_directions<false>(table, s); }
 
 // --- knights ----------------------------------------------------------------------------------
 
