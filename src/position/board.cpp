@@ -34,17 +34,8 @@ void install_standard_tables() {
 }
 
 signed char* pili_for(int code) {
-    switch (code) {
-        case 2: return piliwp;
-        case 3: return piliwn;
-        case 4: return piliwb;
-        case 5: return piliwr;
-        case -2: return pilibp;
-        case -3: return pilibn;
-        case -4: return pilibb;
-        case -5: return pilibr;
-        default: return code > 1 ? piliwq : pilibq;
-    }
+    if (code < -KING || code > KING) return code > 1 ? piliwq : pilibq;
+    return PILI_BY_CODE[code + KING];
 }
 
 void add_pili(int square, int code) {

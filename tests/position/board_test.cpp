@@ -44,6 +44,19 @@ TEST_F(Board, DirectionTableCells) {
         EXPECT_EQ(tab_dir[c.from][c.to], c.value) << c.from << "->" << c.to;
 }
 
+// The list of every code, as the cases of the kinds name them: pawns, knights, bishops and
+// rooks their own lists, every other code the queen list of its side (codes 1 and below: Black).
+TEST(PieceLists, EachCodeSelectsItsList) {
+    const struct {
+        int code;
+        const signed char* list;
+    } cases[] = {{2, piliwp},   {3, piliwn},   {4, piliwb},   {5, piliwr},   {6, piliwq},
+                 {7, piliwq},   {8, piliwq},   {-2, pilibp},  {-3, pilibn},  {-4, pilibb},
+                 {-5, pilibr},  {-6, pilibq},  {-7, pilibq},  {-8, pilibq},  {1, pilibq},
+                 {0, pilibq},   {-1, pilibq},  {111, piliwq}, {-111, pilibq}};
+    for (const auto& c : cases) EXPECT_EQ(pili_for(c.code), c.list) << c.code;
+}
+
 TEST_F(Board, DeletingFromAListFillsTheHoleWithTheLast) {
     struct Case {
         int removed;
