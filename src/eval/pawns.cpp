@@ -52,6 +52,15 @@ static constexpr FilePawnTerms file_pawn_terms() {
     return t;
 }
 static constexpr FilePawnTerms FILE_PAWN_TERMS = file_pawn_terms();
+
+// How the man on the square ahead blocks a pawn, by its code + 7: 0 not (empty), 1 a pawn of
+// the other side, 2 an own piece, 3 anything else (an own pawn, a piece of the other side).
+// A read instead of a chain of tests whose outcome changes from pawn to pawn.
+inline constexpr int BLOCKER_KINDS = 4, BLOCKER_CODES = 2 * KING + 1;
+static constexpr signed char W_BLOCKER[BLOCKER_CODES] = {3, 3, 3, 3, 3, 1, 0, 3,
+                                                         3, 3, 2, 2, 2, 2, 2};
+static constexpr signed char B_BLOCKER[BLOCKER_CODES] = {2, 2, 2, 2, 2, 3, 0, 3,
+                                                         3, 1, 3, 3, 3, 3, 3};
 static bool no_pieces_on_board() {
     return pili_count(piliwn) + pili_count(piliwb) + pili_count(piliwr) + pili_count(piliwq) +
                pili_count(pilibn) + pili_count(pilibb) + pili_count(pilibr) +
@@ -63,17 +72,11 @@ int wbauerbewertung(int s, int r, int f) {
     const int m = materiel_10_0, E = 10 - m;
     int t = 0;
 
-    // Step 1. A pawn still on rank 2 or 3 with its way blocked.
-    if (s < SQ_A4) {
-        const int W = wblockedpawn[s], c = sq[s + 10];
-        if (c == EMPTY) {
-        } else if (c == -PAWN) {
-            t -= W * m / 4;
-        } else if (c >= KNIGHT) {
-            t -= W * m / 8;
-        } else {
-            t -= 3 * W * m / 16;
-        }
+    // Step 1. A pawn still on rank 2 or 3 with its way blocked (the table is 0 elsewhere).
+    {
+        const int Wm = wblockedpawn[s] * m;
+        const int blocked[BLOCKER_KINDS] = {0, Wm / 4, Wm / 8, 3 * Wm / 16};
+        t -= blocked[W_BLOCKER[sq[s + 10] + KING]];
     }
     // Step 2. Storm against a king castled on the other wing.
     const int wkf = file_of(sqwk), bkf = file_of(sqbk);
@@ -169,17 +172,11 @@ int sbauerbewertung(int s, int r_white, int f) {
     const int r = 9 - r_white;  // ranks counted from Black's side
     int t = 0;
 
-    // Step 1. A pawn still on rank 7 or 6 with its way blocked.
-    if (s > SQ_H5) {
-        const int W = bblockedpawn[s], c = sq[s - 10];
-        if (c == EMPTY) {
-        } else if (c == PAWN) {
-            t += W * m / 4;
-        } else if (c <= -KNIGHT) {
-            t += W * m / 8;
-        } else {
-            t += 3 * W * m / 16;
-        }
+    // Step 1. A pawn still on rank 7 or 6 with its way blocked (the table is 0 elsewhere).
+    {
+        const int Wm = bblockedpawn[s] * m;
+        const int blocked[BLOCKER_KINDS] = {0, Wm / 4, Wm / 8, 3 * Wm / 16};
+        t += blocked[B_BLOCKER[sq[s - 10] + KING]];
     }
     // Step 2. Storm against a king castled on the other wing.
     const int wkf = file_of(sqwk), bkf = file_of(sqbk);
