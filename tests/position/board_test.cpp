@@ -77,6 +77,48 @@ TEST_F(Board, DeletingFromAListFillsTheHoleWithTheLast) {
     EXPECT_EQ(single[PILI_COUNT], 0);
 }
 
+// Every slot of lists of every length: the entry found is the one holding the square, in the
+// first slots and the last ones alike, and nothing past the end marker or the count is taken.
+TEST(PieceLists, EverySlotIsFoundForChangeAndDelete) {
+    for (int n = 1; n <= MAX_MEN_OF_KIND; ++n) {
+        for (int k = 0; k < n; ++k) {
+            signed char list[PILI_BYTES] = {};
+            for (int i = 0; i < n; ++i) list[i] = static_cast<signed char>(31 + i);
+            list[PILI_COUNT] = static_cast<signed char>(n);
+            signed char* const knights = piliwn;
+            signed char saved[PILI_BYTES];
+            std::memcpy(saved, knights, PILI_BYTES);
+            std::memcpy(knights, list, PILI_BYTES);
+            change_pili(31 + k, 91, KNIGHT);
+            change_pili(55, 92, KNIGHT);  // a square not in the list changes nothing
+            for (int i = 0; i < PILI_BYTES; ++i)
+                EXPECT_EQ(knights[i], i == k ? 91 : list[i]) << n << " " << k << " " << i;
+            std::memcpy(knights, saved, PILI_BYTES);
+
+            signed char d[PILI_BYTES];
+            std::memcpy(d, list, PILI_BYTES);
+            delete_from_pili(d, 31 + k);
+            EXPECT_EQ(d[PILI_COUNT], n - 1) << n << " " << k;
+            for (int i = 0; i < n - 1; ++i)
+                EXPECT_EQ(d[i], i == k ? list[n - 1] : list[i]) << n << " " << k << " " << i;
+            EXPECT_EQ(d[n - 1], 0) << n << " " << k;
+        }
+    }
+    // A square behind the end marker or the count is not an entry.
+    signed char stale[PILI_BYTES] = {31, 0, 41};
+    stale[PILI_COUNT] = 1;
+    delete_from_pili(stale, 41);
+    EXPECT_EQ(stale[PILI_COUNT], 1);
+    EXPECT_EQ(stale[2], 41);
+    signed char* const rooks = piliwr;
+    signed char saved[PILI_BYTES];
+    std::memcpy(saved, rooks, PILI_BYTES);
+    std::memcpy(rooks, stale, PILI_BYTES);
+    change_pili(41, 51, ROOK);
+    EXPECT_EQ(rooks[2], 41);
+    std::memcpy(rooks, saved, PILI_BYTES);
+}
+
 TEST_F(Board, KingMovesTouchOnlyTheKingSquare) {
     ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/R3K3/w"));
     change_pili(SQ_E1, SQ_D1, KING);
