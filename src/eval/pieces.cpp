@@ -256,6 +256,43 @@ void b_check_directions(const signed char* table, int s) { check_directions<fals
 
 // --- knights ----------------------------------------------------------------------------------
 
+// One leap of a knight of White (WHITE_MAN) or Black to t.
+template <bool WHITE_MAN>
+static inline void knight_leap(int t, int& E, ManTally& tally) {
+    const int c = sq[t];
+    if (c == EMPTY) {
+        if (WHITE_MAN)
+            tally.w_leap(t, E);
+        else
+            tally.b_leap(t, E);
+    } else if (c == (WHITE_MAN ? -PAWN : PAWN)) {
+        if (WHITE_MAN)
+            tally.w_move(t, KNIGHT);
+        else
+            tally.b_move(t, -KNIGHT);
+    } else if (WHITE_MAN ? is_black_man(c) : is_white_man(c)) {
+        if (WHITE_MAN)
+            tally.w_move(t, KNIGHT);
+        else
+            tally.b_move(t, -KNIGHT);
+        E = SAFE;
+    }
+}
+
+// The leaps of the knight table: the standard ones compiled in and unrolled.
+template <bool WHITE_MAN, int... D>
+static inline void standard_leaps(int s, int& E, ManTally& tally) {
+    (knight_leap<WHITE_MAN>(s + D, E, tally), ...);
+}
+template <bool WHITE_MAN>
+static inline void knight_leaps(int s, int& E, ManTally& tally) {
+    if (standard_steps && is_standard_table(knight, nc_knight, 10)) {
+        standard_leaps<WHITE_MAN, 8, 19, 21, 12, -8, -19, -21, -12>(s, E, tally);
+    } else {
+        for (int i = 1; knight[i] != TABLE_END; ++i) knight_leap<WHITE_MAN>(s + knight[i], E, tally);
+    }
+}
+
 void w_check_knight(int s) {
     ManTally tally;
     const int m0 = tally.mob, phase = materiel_10_0;
@@ -281,17 +318,7 @@ void w_check_knight(int s) {
     // Step 3. En prise.
     int E = (b_attacks(s) && !w_attacks(s)) || attack_b_min[s] == -PAWN ? 0 : SAFE;
     // Step 4. The leaps.
-    for (int i = 1; knight[i] != TABLE_END; ++i) {
-        const int t = s + knight[i], c = sq[t];
-        if (c == EMPTY) {
-            tally.w_leap(t, E);
-        } else if (c == -PAWN) {
-            tally.w_move(t, KNIGHT);
-        } else if (is_black_man(c)) {
-            tally.w_move(t, KNIGHT);
-            E = SAFE;
-        }
-    }
+    knight_leaps<true>(s, E, tally);
     // Step 5. Trapped.
     if (E == 1) tally.pin -= TRAPPED_ONE_ESCAPE;
     if (E == 0) tally.pin -= TRAPPED_NO_ESCAPE;
@@ -326,17 +353,7 @@ void b_check_knight(int s) {
     // Step 3. En prise.
     int E = (w_attacks(s) && !b_attacks(s)) || attack_w_min[s] == PAWN ? 0 : SAFE;
     // Step 4. The leaps.
-    for (int i = 1; knight[i] != TABLE_END; ++i) {
-        const int t = s + knight[i], c = sq[t];
-        if (c == EMPTY) {
-            tally.b_leap(t, E);
-        } else if (c == PAWN) {
-            tally.b_move(t, -KNIGHT);
-        } else if (is_white_man(c)) {
-            tally.b_move(t, -KNIGHT);
-            E = SAFE;
-        }
-    }
+    knight_leaps<false>(s, E, tally);
     // Step 5. Trapped.
     if (E == 1) tally.pin += TRAPPED_ONE_ESCAPE;
     if (E == 0) tally.pin += TRAPPED_NO_ESCAPE;
