@@ -138,6 +138,38 @@ static int next_man_beyond(int t, int d) {
     return sq[t];
 }
 
+// The weight K of a line by its first man M1, a code own as the slider's side sees it (the
+// other side's men negative): 0 nothing scored, -1 scored safely (10, the slider not in danger
+// on the line), else the weight. P is the slider's code, a knight counting as a bishop.
+static constexpr int line_weight(int P, int own, bool vertical) {
+    if (own == -KNIGHT) return P > BISHOP ? 10 : -1;
+    if (own < -1) return P <= -own ? -1 : (own == -PAWN ? 3 : 10);
+    if (own == PAWN) return vertical ? 0 : 3;
+    if (own == KNIGHT || own == BISHOP || own == ROOK || own == KING) {
+        const bool queen_behind_own = P == QUEEN && own != KING;
+        const bool rook_behind_rook = P == ROOK && own == ROOK;
+        return (queen_behind_own || rook_behind_rook) ? 0 : 10;
+    }
+    return 0;
+}
+
+// line_weight for the bishop, rook and queen codes, read instead of a chain of tests whose
+// outcome changes from line to line: [vertical][P - BISHOP][own + KING].
+inline constexpr int SLIDER_KINDS = QUEEN - BISHOP + 1, LINE_CODES = 2 * KING + 1;
+struct LineWeights {
+    signed char k[2][SLIDER_KINDS][LINE_CODES];
+};
+static constexpr LineWeights line_weights() {
+    LineWeights w{};
+    for (int v = 0; v < 2; ++v)
+        for (int P = BISHOP; P <= QUEEN; ++P)
+            for (int own = -KING; own <= KING; ++own)
+                w.k[v][P - BISHOP][own + KING] =
+                    static_cast<signed char>(line_weight(P, own, v == 1));
+    return w;
+}
+static constexpr LineWeights LINE_WEIGHT = line_weights();
+
 // One line of a slider of White (WHITE_MAN) or Black from s in direction d. Codes are read
 // through S: own men have the sign S, the other side's -S.
 template <bool WHITE_MAN>
@@ -156,19 +188,10 @@ static inline void slider_line(int s, int d, int P, int& E, ManTally& tally) {
     if (c1 == BORDER) return;
     // Step 2. What the first man M1 makes of the line. An own man that scores nothing ends it
     // here: then the man behind does not matter, and the walk to it is saved.
-    int K = 0;  // 0: nothing scored on this line
-    const bool enemy = S * c1 < -1;
-    if (c1 == -S * KNIGHT) {
-        K = P > BISHOP ? 10 : -1;
-    } else if (enemy) {
-        K = P <= -S * c1 ? -1 : (c1 == -S * PAWN ? 3 : 10);
-    } else if (c1 == S * PAWN) {
-        K = (d == 10 || d == -10) ? 0 : 3;
-    } else if (c1 == S * KNIGHT || c1 == S * BISHOP || c1 == S * ROOK || c1 == S * KING) {
-        const bool queen_behind_own = P == QUEEN && c1 != S * KING;
-        const bool rook_behind_rook = P == ROOK && c1 == S * ROOK;
-        K = (queen_behind_own || rook_behind_rook) ? 0 : 10;
-    }
+    const int own = S * c1;  // the first man's code as the slider's side sees it
+    const bool enemy = own < -1, vertical = d == 10 || d == -10;
+    const int K = P >= BISHOP && P <= QUEEN ? LINE_WEIGHT.k[vertical][P - BISHOP][own + KING]
+                                            : line_weight(P, own, vertical);
     if (K == 0) return;
     // Step 3. The next man M2 on the line; only a piece of the other side is scored.
     t += d;
@@ -176,19 +199,20 @@ static inline void slider_line(int s, int d, int P, int& E, ManTally& tally) {
     const int t2 = t, c2 = -S * sq[t2];
     if (c2 < KNIGHT || c2 > KING) return;  // the border or not a piece of the other side
     const int n = knight_as_bishop(c2);
-    if (c1 == -S * KNIGHT || enemy) {
+    if (enemy) {
         if (WHITE_MAN)
             tally.w_move(t2, P);
         else
             tally.b_move(t2, -P);
     }
-    if (K < 0) {  // the safe scoring: the slider is not in danger on this line
-        K = 10;
+    int k = K;
+    if (k < 0) {  // the safe scoring: the slider is not in danger on this line
+        k = 10;
         E = SAFE;
     }
     const bool guarded = WHITE_MAN ? b_attacks(t2) : w_attacks(t2);
-    if (n > P) tally.pin += S * (n - P) * K;
-    if (!guarded) tally.pin += S * (K + n);
+    if (n > P) tally.pin += S * (n - P) * k;
+    if (!guarded) tally.pin += S * (k + n);
     const int beyond = next_man_beyond(t2, d);
     if (beyond == -S * KING) tally.pin += S * 12;
     if (beyond == -S * QUEEN) tally.pin += S * 6;
@@ -238,9 +262,11 @@ static void check_directions(const signed char* table, int s) {
     } else if (standard_steps && table == queen && is_standard_table(table, nc_queen, 10)) {
         standard_lines<WHITE_MAN, -1, 9, 10, 11, 1, -9, -10, -11>(s, P, E, tally);
     } else if (table[0] == SLIDES) {
-        for (int i = 1; table[i] != TABLE_END; ++i) slider_line<WHITE_MAN>(s, table[i], P, E, tally);
+        for (int i = 1; table[i] != TABLE_END; ++i)
+            slider_line<WHITE_MAN>(s, table[i], P, E, tally);
     } else {
-        for (int i = 1; table[i] != TABLE_END; ++i) step_square<WHITE_MAN>(s + table[i], P, E, tally);
+        for (int i = 1; table[i] != TABLE_END; ++i)
+            step_square<WHITE_MAN>(s + table[i], P, E, tally);
     }
     // Step 3. Attacked with fewer than two escapes: trapped.
     if (E == 1) tally.pin -= S * TRAPPED_ONE_ESCAPE;
@@ -289,7 +315,8 @@ static inline void knight_leaps(int s, int& E, ManTally& tally) {
     if (standard_steps && is_standard_table(knight, nc_knight, 10)) {
         standard_leaps<WHITE_MAN, 8, 19, 21, 12, -8, -19, -21, -12>(s, E, tally);
     } else {
-        for (int i = 1; knight[i] != TABLE_END; ++i) knight_leap<WHITE_MAN>(s + knight[i], E, tally);
+        for (int i = 1; knight[i] != TABLE_END; ++i)
+            knight_leap<WHITE_MAN>(s + knight[i], E, tally);
     }
 }
 
