@@ -31,7 +31,8 @@ const SquareTable bblockedpawn = rank_mirrored(wblockedpawn);
 
 // Pawn cover of a board square; squares off the board are never covered.
 static bool on_board(int x) {
-    return static_cast<unsigned>(x - FIRST_SQUARE) <= static_cast<unsigned>(LAST_SQUARE - FIRST_SQUARE);
+    constexpr unsigned SPAN = LAST_SQUARE - FIRST_SQUARE;
+    return static_cast<unsigned>(x - FIRST_SQUARE) <= SPAN;
 }
 // Both tests are taken without a branch: the attack tables reach two ranks beyond the pawns.
 static bool w_pawn_covers(int x) { return on_board(x) & (attack_w_min[x] == PAWN); }
