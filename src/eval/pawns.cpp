@@ -30,9 +30,38 @@ const SquareTable bblockedpawn = rank_mirrored(wblockedpawn);
 // clang-format on
 
 // Pawn cover of a board square; squares off the board are never covered.
-static bool on_board(int x) { return x >= FIRST_SQUARE && x <= LAST_SQUARE; }
-static bool w_pawn_covers(int x) { return on_board(x) && attack_w_min[x] == PAWN; }
-static bool b_pawn_covers(int x) { return on_board(x) && attack_b_min[x] == -PAWN; }
+static bool on_board(int x) {
+    constexpr unsigned SPAN = LAST_SQUARE - FIRST_SQUARE;
+    return static_cast<unsigned>(x - FIRST_SQUARE) <= SPAN;
+}
+// Both tests are taken without a branch: the attack tables reach two ranks beyond the pawns.
+static bool w_pawn_covers(int x) { return on_board(x) & (attack_w_min[x] == PAWN); }
+static bool b_pawn_covers(int x) { return on_board(x) & (attack_b_min[x] == -PAWN); }
+
+// The isolated and doubled terms by the pawns n on the file, divisions done once: isolated
+// -20/n, and when doubled also -3 - 15/n; doubled alone -15/n. Both truncate toward zero.
+struct FilePawnTerms {
+    int isolated[MAX_MEN_OF_KIND + 1];
+    int doubled[MAX_MEN_OF_KIND + 1];
+};
+static constexpr FilePawnTerms file_pawn_terms() {
+    FilePawnTerms t{};
+    for (int n = 1; n <= MAX_MEN_OF_KIND; ++n) {
+        t.isolated[n] = -20 / n + (n > 1 ? -3 + -15 / n : 0);
+        t.doubled[n] = n > 1 ? -15 / n : 0;
+    }
+    return t;
+}
+static constexpr FilePawnTerms FILE_PAWN_TERMS = file_pawn_terms();
+
+// How the man on the square ahead blocks a pawn, by its code + 7: 0 not (empty), 1 a pawn of
+// the other side, 2 an own piece, 3 anything else (an own pawn, a piece of the other side).
+// A read instead of a chain of tests whose outcome changes from pawn to pawn.
+inline constexpr int BLOCKER_KINDS = 4, BLOCKER_CODES = 2 * KING + 1;
+static constexpr signed char W_BLOCKER[BLOCKER_CODES] = {3, 3, 3, 3, 3, 1, 0, 3,
+                                                         3, 3, 2, 2, 2, 2, 2};
+static constexpr signed char B_BLOCKER[BLOCKER_CODES] = {2, 2, 2, 2, 2, 3, 0, 3,
+                                                         3, 1, 3, 3, 3, 3, 3};
 static bool no_pieces_on_board() {
     return pili_count(piliwn) + pili_count(piliwb) + pili_count(piliwr) + pili_count(piliwq) +
                pili_count(pilibn) + pili_count(pilibb) + pili_count(pilibr) +
@@ -43,35 +72,25 @@ static bool no_pieces_on_board() {
 int wbauerbewertung(int s, int r, int f) {
     const int m = materiel_10_0, E = 10 - m;
     int t = 0;
-    pawnstatus[s] = PAWN_NORMAL;
 
-    // Step 1. A pawn still on rank 2 or 3 with its way blocked.
-    if (s < SQ_A4) {
-        const int W = wblockedpawn[s], c = sq[s + 10];
-        if (c == EMPTY) {
-        } else if (c == -PAWN) {
-            t -= W * m / 4;
-        } else if (c >= KNIGHT) {
-            t -= W * m / 8;
-        } else {
-            t -= 3 * W * m / 16;
-        }
+    // Step 1. A pawn still on rank 2 or 3 with its way blocked (the table is 0 elsewhere).
+    {
+        const int Wm = wblockedpawn[s] * m;
+        const int blocked[BLOCKER_KINDS] = {0, Wm / 4, Wm / 8, 3 * Wm / 16};
+        t -= blocked[W_BLOCKER[sq[s + 10] + KING]];
     }
     // Step 2. Storm against a king castled on the other wing.
-    if ((f <= 3 && file_of(sqbk) <= 3 && file_of(sqwk) >= 6) ||
-        (f >= 6 && file_of(sqbk) >= 6 && file_of(sqwk) <= 3))
-        t += (r - 3) * 16 * m / 10;
+    const int wkf = file_of(sqwk), bkf = file_of(sqbk);
+    const bool storm = ((f <= 3) & (bkf <= 3) & (wkf >= 6)) | ((f >= 6) & (bkf >= 6) & (wkf <= 3));
+    if (storm) t += (r - 3) * 16 * m / 10;
     // Step 3. Centre.
     t += m * wbauercentrum[s] / 3;
     // Step 4. A fifth-rank pawn without both pawns behind it, while pieces remain.
     if (r == 5 && m > 3 && !(sq[s - 9] == PAWN && sq[s - 11] == PAWN)) t += 15 - 5 * m;
     // Step 5. Defended and attacked.
-    if (attack_w_min[s] < NO_WHITE_ATTACK) {
-        if (attack_b_min[s] > NO_BLACK_ATTACK) t -= r;
-    } else {
-        t -= 3 + r;
-        if (attack_b_min[s] > NO_BLACK_ATTACK) t -= 3 + r;
-    }
+    const bool defended = attack_w_min[s] < NO_WHITE_ATTACK;
+    const int attacked = attack_b_min[s] > NO_BLACK_ATTACK;
+    t -= defended ? attacked * r : (1 + attacked) * (3 + r);
     // Step 6. Attacked by a black pawn (on rank 5 only when the push is attacked too).
     if (r < 6 && attack_b_min[s] == -PAWN && (r != 5 || attack_b_min[s + 10] == -PAWN)) {
         const int k = attack_w_min[s] == PAWN ? 10 : 20;
@@ -82,16 +101,9 @@ int wbauerbewertung(int s, int r, int f) {
     }
     // Step 7. Isolated and doubled.
     const int n = wbauern[f];
-    if (wbauern[f - 1] == 0 && wbauern[f + 1] == 0) {
-        pawnstatus[s] = PAWN_ISOLATED;
-        t += -20 / n;
-        if (n > 1) {
-            t -= 3;
-            t += -15 / n;
-        }
-    } else if (n > 1) {
-        t += -15 / n;
-    }
+    const bool isolated = (wbauern[f - 1] == 0) & (wbauern[f + 1] == 0);
+    pawnstatus[s] = isolated ? PAWN_ISOLATED : PAWN_NORMAL;
+    t += isolated ? FILE_PAWN_TERMS.isolated[n] : FILE_PAWN_TERMS.doubled[n];
     // Step 8. Backward.
     int u = t;
     if (!w_pawn_covers(s) && !w_pawn_covers(s + 10) && !w_pawn_covers(s - 10) &&
@@ -160,35 +172,25 @@ int sbauerbewertung(int s, int r_white, int f) {
     const int m = materiel_10_0, E = 10 - m;
     const int r = 9 - r_white;  // ranks counted from Black's side
     int t = 0;
-    pawnstatus[s] = PAWN_NORMAL;
 
-    // Step 1. A pawn still on rank 7 or 6 with its way blocked.
-    if (s > SQ_H5) {
-        const int W = bblockedpawn[s], c = sq[s - 10];
-        if (c == EMPTY) {
-        } else if (c == PAWN) {
-            t += W * m / 4;
-        } else if (c <= -KNIGHT) {
-            t += W * m / 8;
-        } else {
-            t += 3 * W * m / 16;
-        }
+    // Step 1. A pawn still on rank 7 or 6 with its way blocked (the table is 0 elsewhere).
+    {
+        const int Wm = bblockedpawn[s] * m;
+        const int blocked[BLOCKER_KINDS] = {0, Wm / 4, Wm / 8, 3 * Wm / 16};
+        t += blocked[B_BLOCKER[sq[s - 10] + KING]];
     }
     // Step 2. Storm against a king castled on the other wing.
-    if ((f <= 3 && file_of(sqwk) <= 3 && file_of(sqbk) >= 6) ||
-        (f >= 6 && file_of(sqwk) >= 6 && file_of(sqbk) <= 3))
-        t -= (r - 3) * 16 * m / 10;
+    const int wkf = file_of(sqwk), bkf = file_of(sqbk);
+    const bool storm = ((f <= 3) & (wkf <= 3) & (bkf >= 6)) | ((f >= 6) & (wkf >= 6) & (bkf <= 3));
+    if (storm) t -= (r - 3) * 16 * m / 10;
     // Step 3. Centre.
     t -= m * sbauercentrum[s] / 3;
     // Step 4. A fifth-rank pawn without both pawns behind it, while pieces remain.
     if (r == 5 && m > 3 && !(sq[s + 9] == -PAWN && sq[s + 11] == -PAWN)) t -= 15 - 5 * m;
     // Step 5. Defended and attacked.
-    if (attack_b_min[s] > NO_BLACK_ATTACK) {
-        if (attack_w_min[s] < NO_WHITE_ATTACK) t += r;
-    } else {
-        t += 3 + r;
-        if (attack_w_min[s] < NO_WHITE_ATTACK) t += 3 + r;
-    }
+    const bool defended = attack_b_min[s] > NO_BLACK_ATTACK;
+    const int attacked = attack_w_min[s] < NO_WHITE_ATTACK;
+    t += defended ? attacked * r : (1 + attacked) * (3 + r);
     // Step 6. Attacked by a white pawn (on rank 5 only when the push is attacked too).
     if (r < 6 && attack_w_min[s] == PAWN && (r != 5 || attack_w_min[s - 10] == PAWN)) {
         const int k = attack_b_min[s] == -PAWN ? 10 : 20;
@@ -199,16 +201,9 @@ int sbauerbewertung(int s, int r_white, int f) {
     }
     // Step 7. Isolated and doubled.
     const int n = sbauern[f];
-    if (sbauern[f - 1] == 0 && sbauern[f + 1] == 0) {
-        pawnstatus[s] = PAWN_ISOLATED;
-        t -= -20 / n;
-        if (n > 1) {
-            t += 3;
-            t -= -15 / n;
-        }
-    } else if (n > 1) {
-        t -= -15 / n;
-    }
+    const bool isolated = (sbauern[f - 1] == 0) & (sbauern[f + 1] == 0);
+    pawnstatus[s] = isolated ? PAWN_ISOLATED : PAWN_NORMAL;
+    t -= isolated ? FILE_PAWN_TERMS.isolated[n] : FILE_PAWN_TERMS.doubled[n];
     // Step 8. Backward.
     int u = t;
     if (!b_pawn_covers(s) && !b_pawn_covers(s - 10) && !b_pawn_covers(s + 10) &&

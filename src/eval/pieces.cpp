@@ -1,5 +1,7 @@
 // Piece activity (mobility, centre, en prise and trapped men, pins, cover) and rook placement.
 // All counters are White's view: white men add, black men subtract.
+#include <cstring>
+
 #include "eval/eval.h"
 #include "eval/terms.h"
 #include "movegen/generate.h"
@@ -136,133 +138,187 @@ static int next_man_beyond(int t, int d) {
     return sq[t];
 }
 
-void w_check_directions(const signed char* table, int s) {
-    ManTally tally;
-    const int P = knight_as_bishop(sq[s]);
-    const int m0 = tally.mob;
-    gem_mobility = tally.mob;
-    if (sq[s] == BISHOP) sum_centre[0] += (2 * king_centrum[s] - 20) / 3;
+// The weight K of a line by its first man M1, a code own as the slider's side sees it (the
+// other side's men negative): 0 nothing scored, -1 scored safely (10, the slider not in danger
+// on the line), else the weight. P is the slider's code, a knight counting as a bishop.
+static constexpr int line_weight(int P, int own, bool vertical) {
+    if (own == -KNIGHT) return P > BISHOP ? 10 : -1;
+    if (own < -1) return P <= -own ? -1 : (own == -PAWN ? 3 : 10);
+    if (own == PAWN) return vertical ? 0 : 3;
+    if (own == KNIGHT || own == BISHOP || own == ROOK || own == KING) {
+        const bool queen_behind_own = P == QUEEN && own != KING;
+        const bool rook_behind_rook = P == ROOK && own == ROOK;
+        return (queen_behind_own || rook_behind_rook) ? 0 : 10;
+    }
+    return 0;
+}
 
-    // Step 2. En prise: attacked and undefended, or attacked by a cheaper man.
-    int E = SAFE;
-    if (b_attacks(s) && (!w_attacks(s) || least_black(s) < P)) E = 0;
+// line_weight for the bishop, rook and queen codes, read instead of a chain of tests whose
+// outcome changes from line to line: [vertical][P - BISHOP][own + KING].
+inline constexpr int SLIDER_KINDS = QUEEN - BISHOP + 1, LINE_CODES = 2 * KING + 1;
+struct LineWeights {
+    signed char k[2][SLIDER_KINDS][LINE_CODES];
+};
+static constexpr LineWeights line_weights() {
+    LineWeights w{};
+    for (int v = 0; v < 2; ++v)
+        for (int P = BISHOP; P <= QUEEN; ++P)
+            for (int own = -KING; own <= KING; ++own)
+                w.k[v][P - BISHOP][own + KING] =
+                    static_cast<signed char>(line_weight(P, own, v == 1));
+    return w;
+}
+static constexpr LineWeights LINE_WEIGHT = line_weights();
 
-    const bool slides = table[0] == SLIDES;
-    for (int i = 1; table[i] != TABLE_END; ++i) {
-        const int d = table[i];
-        int t = s + d;
-        // Step 3a. The empty squares up to the first man: moves and escapes.
-        while (sq[t] == EMPTY) {
+// One line of a slider of White (WHITE_MAN) or Black from s in direction d. Codes are read
+// through S: own men have the sign S, the other side's -S.
+template <bool WHITE_MAN>
+static inline void slider_line(int s, int d, int P, int& E, ManTally& tally) {
+    constexpr int S = WHITE_MAN ? 1 : -1;
+    int t = s + d;
+    // Step 1. The empty squares up to the first man: moves and escapes.
+    while (sq[t] == EMPTY) {
+        if (WHITE_MAN)
             tally.w_empty(t, P, E);
-            if (!slides) break;
-            t += d;
-        }
-        if (!slides || sq[t] == BORDER) continue;
-        // Step 3b. The first man M1 and, behind it, the next man M2 on the line.
-        const int t1 = t, c1 = sq[t1];
+        else
+            tally.b_empty(t, P, E);
         t += d;
-        while (sq[t] == EMPTY) t += d;
-        const int t2 = t, c2 = sq[t2];
-        if (c2 > -KNIGHT || c2 < -KING) continue;  // the border or not a black piece
-        const int n = knight_as_bishop(-c2);
-        int K = 0;  // 0: nothing scored on this line
-        if (c1 == -KNIGHT) {
-            tally.w_move(t2, P);
-            K = P > BISHOP ? 10 : -1;
-        } else if (is_black_man(c1)) {
-            tally.w_move(t2, P);
-            K = P <= -c1 ? -1 : (c1 == -PAWN ? 3 : 10);
-        } else if (c1 == PAWN) {
-            K = (d == 10 || d == -10) ? 0 : 3;
-        } else if (c1 == KNIGHT || c1 == BISHOP || c1 == ROOK || c1 == KING) {
-            const bool queen_behind_own = P == QUEEN && c1 != KING;
-            const bool rook_behind_rook = P == ROOK && c1 == ROOK;
-            K = (queen_behind_own || rook_behind_rook) ? 0 : 10;
-        }
-        if (K == 0) continue;
-        if (K < 0) {  // the safe scoring: the slider is not in danger on this line
-            K = 10;
-            E = SAFE;
-        }
-        if (n > P) tally.pin += (n - P) * K;
-        if (!b_attacks(t2)) tally.pin += K + n;
-        const int beyond = next_man_beyond(t2, d);
-        if (beyond == -KING) tally.pin += 12;
-        if (beyond == -QUEEN) tally.pin += 6;
     }
-    // Step 4. Attacked with fewer than two escapes: trapped.
-    if (E == 1) tally.pin -= TRAPPED_ONE_ESCAPE;
-    if (E == 0) tally.pin -= TRAPPED_NO_ESCAPE;
-    // Step 5. Low mobility costs extra.
-    diff_mobility = tally.mob - m0;
-    if (diff_mobility < 2) tally.mob += 2 * diff_mobility - 4;
-    tally.store();
+    const int c1 = sq[t];
+    if (c1 == BORDER) return;
+    // Step 2. What the first man M1 makes of the line. An own man that scores nothing ends it
+    // here: then the man behind does not matter, and the walk to it is saved.
+    const int own = S * c1;  // the first man's code as the slider's side sees it
+    const bool enemy = own < -1, vertical = d == 10 || d == -10;
+    const int K = P >= BISHOP && P <= QUEEN ? LINE_WEIGHT.k[vertical][P - BISHOP][own + KING]
+                                            : line_weight(P, own, vertical);
+    if (K == 0) return;
+    // Step 3. The next man M2 on the line; only a piece of the other side is scored.
+    t += d;
+    while (sq[t] == EMPTY) t += d;
+    const int t2 = t, c2 = -S * sq[t2];
+    if (c2 < KNIGHT || c2 > KING) return;  // the border or not a piece of the other side
+    const int n = knight_as_bishop(c2);
+    if (enemy) {
+        if (WHITE_MAN)
+            tally.w_move(t2, P);
+        else
+            tally.b_move(t2, -P);
+    }
+    int k = K;
+    if (k < 0) {  // the safe scoring: the slider is not in danger on this line
+        k = 10;
+        E = SAFE;
+    }
+    const bool guarded = WHITE_MAN ? b_attacks(t2) : w_attacks(t2);
+    if (n > P) tally.pin += S * (n - P) * k;
+    if (!guarded) tally.pin += S * (k + n);
+    const int beyond = next_man_beyond(t2, d);
+    if (beyond == -S * KING) tally.pin += S * 12;
+    if (beyond == -S * QUEEN) tally.pin += S * 6;
 }
 
-void b_check_directions(const signed char* table, int s) {
+// A step of a man whose table does not slide: the square itself, if empty.
+template <bool WHITE_MAN>
+static inline void step_square(int t, int P, int& E, ManTally& tally) {
+    if (sq[t] != EMPTY) return;
+    if (WHITE_MAN)
+        tally.w_empty(t, P, E);
+    else
+        tally.b_empty(t, P, E);
+}
+
+// The standard tables' steps in their order, compiled in: the lines unrolled, no table reads.
+template <bool WHITE_MAN, int... D>
+static inline void standard_lines(int s, int P, int& E, ManTally& tally) {
+    (slider_line<WHITE_MAN>(s, D, P, E, tally), ...);
+}
+
+// Whether the working table is the standard one of its kind, range and steps.
+static bool is_standard_table(const signed char* table, const signed char* standard, size_t bytes) {
+    return std::memcmp(table, standard, bytes) == 0;
+}
+
+template <bool WHITE_MAN>
+static void check_directions(const signed char* table, int s) {
+    constexpr int S = WHITE_MAN ? 1 : -1;
     ManTally tally;
-    const int P = knight_as_bishop(-sq[s]);
+    const int P = knight_as_bishop(S * sq[s]);
     const int m0 = tally.mob;
     gem_mobility = tally.mob;
-    if (sq[s] == -BISHOP) sum_centre[0] -= (2 * king_centrum[s] - 20) / 3;
+    if (sq[s] == S * BISHOP) sum_centre[0] += S * ((2 * king_centrum[s] - 20) / 3);
 
-    // Step 2. En prise: attacked and undefended, or attacked by a cheaper man.
+    // Step 1. En prise: attacked and undefended, or attacked by a cheaper man.
     int E = SAFE;
-    if (w_attacks(s) && (!b_attacks(s) || least_white(s) < P)) E = 0;
+    if (WHITE_MAN ? b_attacks(s) && (!w_attacks(s) || least_black(s) < P)
+                  : w_attacks(s) && (!b_attacks(s) || least_white(s) < P))
+        E = 0;
 
-    const bool slides = table[0] == SLIDES;
-    for (int i = 1; table[i] != TABLE_END; ++i) {
-        const int d = table[i];
-        int t = s + d;
-        // Step 3a. The empty squares up to the first man: moves and escapes.
-        while (sq[t] == EMPTY) {
-            tally.b_empty(t, P, E);
-            if (!slides) break;
-            t += d;
-        }
-        if (!slides || sq[t] == BORDER) continue;
-        // Step 3b. The first man M1 and, behind it, the next man M2 on the line.
-        const int t1 = t, c1 = sq[t1];
-        t += d;
-        while (sq[t] == EMPTY) t += d;
-        const int t2 = t, c2 = sq[t2];
-        if (c2 < KNIGHT || c2 > KING) continue;  // the border or not a white piece
-        const int n = knight_as_bishop(c2);
-        int K = 0;  // 0: nothing scored on this line
-        if (c1 == KNIGHT) {
-            tally.b_move(t2, -P);
-            K = P > BISHOP ? 10 : -1;
-        } else if (is_white_man(c1)) {
-            tally.b_move(t2, -P);
-            K = P <= c1 ? -1 : (c1 == PAWN ? 3 : 10);
-        } else if (c1 == -PAWN) {
-            K = (d == 10 || d == -10) ? 0 : 3;
-        } else if (c1 == -KNIGHT || c1 == -BISHOP || c1 == -ROOK || c1 == -KING) {
-            const bool queen_behind_own = P == QUEEN && c1 != -KING;
-            const bool rook_behind_rook = P == ROOK && c1 == -ROOK;
-            K = (queen_behind_own || rook_behind_rook) ? 0 : 10;
-        }
-        if (K == 0) continue;
-        if (K < 0) {  // the safe scoring: the slider is not in danger on this line
-            K = 10;
-            E = SAFE;
-        }
-        if (n > P) tally.pin -= (n - P) * K;
-        if (!w_attacks(t2)) tally.pin -= K + n;
-        const int beyond = next_man_beyond(t2, d);
-        if (beyond == KING) tally.pin -= 12;
-        if (beyond == QUEEN) tally.pin -= 6;
+    // Step 2. The lines of the table.
+    if (standard_steps && table == bishop && is_standard_table(table, nc_bishop, 6)) {
+        standard_lines<WHITE_MAN, 9, 11, -9, -11>(s, P, E, tally);
+    } else if (standard_steps && table == rook && is_standard_table(table, nc_rook, 6)) {
+        standard_lines<WHITE_MAN, -1, 10, 1, -10>(s, P, E, tally);
+    } else if (standard_steps && table == queen && is_standard_table(table, nc_queen, 10)) {
+        standard_lines<WHITE_MAN, -1, 9, 10, 11, 1, -9, -10, -11>(s, P, E, tally);
+    } else if (table[0] == SLIDES) {
+        for (int i = 1; table[i] != TABLE_END; ++i)
+            slider_line<WHITE_MAN>(s, table[i], P, E, tally);
+    } else {
+        for (int i = 1; table[i] != TABLE_END; ++i)
+            step_square<WHITE_MAN>(s + table[i], P, E, tally);
     }
-    // Step 4. Attacked with fewer than two escapes: trapped.
-    if (E == 1) tally.pin += TRAPPED_ONE_ESCAPE;
-    if (E == 0) tally.pin += TRAPPED_NO_ESCAPE;
-    // Step 5. Low mobility costs extra.
-    diff_mobility = m0 - tally.mob;
-    if (diff_mobility < 2) tally.mob += 4 - 2 * diff_mobility;
+    // Step 3. Attacked with fewer than two escapes: trapped.
+    if (E == 1) tally.pin -= S * TRAPPED_ONE_ESCAPE;
+    if (E == 0) tally.pin -= S * TRAPPED_NO_ESCAPE;
+    // Step 4. Low mobility costs extra.
+    diff_mobility = S * (tally.mob - m0);
+    if (diff_mobility < 2) tally.mob += S * (2 * diff_mobility - 4);
     tally.store();
 }
+
+void w_check_directions(const signed char* table, int s) { check_directions<true>(table, s); }
+void b_check_directions(const signed char* table, int s) { check_directions<false>(table, s); }
 
 // --- knights ----------------------------------------------------------------------------------
+
+// One leap of a knight of White (WHITE_MAN) or Black to t.
+template <bool WHITE_MAN>
+static inline void knight_leap(int t, int& E, ManTally& tally) {
+    const int c = sq[t];
+    if (c == EMPTY) {
+        if (WHITE_MAN)
+            tally.w_leap(t, E);
+        else
+            tally.b_leap(t, E);
+    } else if (c == (WHITE_MAN ? -PAWN : PAWN)) {
+        if (WHITE_MAN)
+            tally.w_move(t, KNIGHT);
+        else
+            tally.b_move(t, -KNIGHT);
+    } else if (WHITE_MAN ? is_black_man(c) : is_white_man(c)) {
+        if (WHITE_MAN)
+            tally.w_move(t, KNIGHT);
+        else
+            tally.b_move(t, -KNIGHT);
+        E = SAFE;
+    }
+}
+
+// The leaps of the knight table: the standard ones compiled in and unrolled.
+template <bool WHITE_MAN, int... D>
+static inline void standard_leaps(int s, int& E, ManTally& tally) {
+    (knight_leap<WHITE_MAN>(s + D, E, tally), ...);
+}
+template <bool WHITE_MAN>
+static inline void knight_leaps(int s, int& E, ManTally& tally) {
+    if (standard_steps && is_standard_table(knight, nc_knight, 10)) {
+        standard_leaps<WHITE_MAN, 8, 19, 21, 12, -8, -19, -21, -12>(s, E, tally);
+    } else {
+        for (int i = 1; knight[i] != TABLE_END; ++i)
+            knight_leap<WHITE_MAN>(s + knight[i], E, tally);
+    }
+}
 
 void w_check_knight(int s) {
     ManTally tally;
@@ -289,17 +345,7 @@ void w_check_knight(int s) {
     // Step 3. En prise.
     int E = (b_attacks(s) && !w_attacks(s)) || attack_b_min[s] == -PAWN ? 0 : SAFE;
     // Step 4. The leaps.
-    for (int i = 1; knight[i] != TABLE_END; ++i) {
-        const int t = s + knight[i], c = sq[t];
-        if (c == EMPTY) {
-            tally.w_leap(t, E);
-        } else if (c == -PAWN) {
-            tally.w_move(t, KNIGHT);
-        } else if (is_black_man(c)) {
-            tally.w_move(t, KNIGHT);
-            E = SAFE;
-        }
-    }
+    knight_leaps<true>(s, E, tally);
     // Step 5. Trapped.
     if (E == 1) tally.pin -= TRAPPED_ONE_ESCAPE;
     if (E == 0) tally.pin -= TRAPPED_NO_ESCAPE;
@@ -334,17 +380,7 @@ void b_check_knight(int s) {
     // Step 3. En prise.
     int E = (w_attacks(s) && !b_attacks(s)) || attack_w_min[s] == PAWN ? 0 : SAFE;
     // Step 4. The leaps.
-    for (int i = 1; knight[i] != TABLE_END; ++i) {
-        const int t = s + knight[i], c = sq[t];
-        if (c == EMPTY) {
-            tally.b_leap(t, E);
-        } else if (c == PAWN) {
-            tally.b_move(t, -KNIGHT);
-        } else if (is_white_man(c)) {
-            tally.b_move(t, -KNIGHT);
-            E = SAFE;
-        }
-    }
+    knight_leaps<false>(s, E, tally);
     // Step 5. Trapped.
     if (E == 1) tally.pin += TRAPPED_ONE_ESCAPE;
     if (E == 0) tally.pin += TRAPPED_NO_ESCAPE;

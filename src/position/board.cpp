@@ -1,8 +1,10 @@
 // Board, piece lists and the small routines that keep their views consistent.
 #include "position/board.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "frontend/output.h"
 #include "movegen/generate.h"
@@ -34,17 +36,8 @@ void install_standard_tables() {
 }
 
 signed char* pili_for(int code) {
-    switch (code) {
-        case 2: return piliwp;
-        case 3: return piliwn;
-        case 4: return piliwb;
-        case 5: return piliwr;
-        case -2: return pilibp;
-        case -3: return pilibn;
-        case -4: return pilibb;
-        case -5: return pilibr;
-        default: return code > 1 ? piliwq : pilibq;
-    }
+    if (code < -KING || code > KING) return code > 1 ? piliwq : pilibq;
+    return PILI_BY_CODE[code + KING];
 }
 
 void add_pili(int square, int code) {
@@ -56,16 +49,36 @@ void add_pili(int square, int code) {
     list[PILI_COUNT] = static_cast<signed char>(n + 1);
 }
 
+// The high bit of each zero byte of v; the lowest one set is exact (a borrow only marks bytes
+// above a zero byte).
+static uint64_t zero_bytes(uint64_t v) {
+    return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+}
+
+// The first of the slots 0..10 of a list that holds square or, with stop_at_zero, the end
+// marker 0; PILI_SQUARES when none does. The slots are compared eight at once: where a man
+// stands in its list does not follow a pattern, and a loop over them mispredicts its exit.
+static int pili_find(const signed char* list, int square, bool stop_at_zero) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "slot i is byte i of the word");
+    constexpr uint64_t HIGH_SLOTS = 0x808080;  // slots 8..10; the count byte stays out
+    uint64_t low = 0, high = 0;
+    std::memcpy(&low, list, 8);
+    std::memcpy(&high, list + 8, PILI_SQUARES - 8);
+    const uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(square);
+    uint64_t hits = zero_bytes(low ^ pattern) | (stop_at_zero ? zero_bytes(low) : 0);
+    if (hits != 0) return __builtin_ctzll(hits) >> 3;
+    hits = (zero_bytes(high ^ pattern) | (stop_at_zero ? zero_bytes(high) : 0)) & HIGH_SLOTS;
+    return hits != 0 ? 8 + (__builtin_ctzll(hits) >> 3) : PILI_SQUARES;
+}
+
 void delete_from_pili(signed char* list, int square) {
-    int n = list[PILI_COUNT];
-    for (int i = 0; i < n; ++i) {
-        if (list[i] != square) continue;
-        // Fill the hole with the last entry: the list stays packed, the order changes.
-        list[i] = list[n - 1];
-        list[n - 1] = 0;
-        list[PILI_COUNT] = static_cast<signed char>(n - 1);
-        return;
-    }
+    const int n = list[PILI_COUNT];
+    const int i = pili_find(list, square, false);  // the first of the n entries holding it
+    if (i >= n) return;
+    // Fill the hole with the last entry: the list stays packed, the order changes.
+    list[i] = list[n - 1];
+    list[n - 1] = 0;
+    list[PILI_COUNT] = static_cast<signed char>(n - 1);
 }
 
 void delete_pili(int square, int code) { delete_from_pili(pili_for(code), square); }
@@ -80,12 +93,8 @@ void change_pili(int from, int to, int code) {
         return;
     }
     signed char* list = pili_for(code);
-    for (int i = 0; list[i] != 0 && i < PILI_SQUARES; ++i) {
-        if (list[i] == from) {
-            list[i] = static_cast<signed char>(to);
-            return;
-        }
-    }
+    const int i = pili_find(list, from, true);  // the entry, unless the end marker comes first
+    if (i < PILI_SQUARES && list[i] == from) list[i] = static_cast<signed char>(to);
 }
 
 void change_castle_pili(int from, int to, int code) {

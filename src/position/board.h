@@ -51,6 +51,12 @@ inline signed char pilibp[PILI_BYTES], pilibn[PILI_BYTES], pilibb[PILI_BYTES],
 inline constexpr int PIECE_LIST_COUNT = 10;
 inline signed char* const PIECE_LISTS[PIECE_LIST_COUNT] = {
     piliwp, piliwn, piliwb, piliwr, piliwq, pilibp, pilibn, pilibb, pilibr, pilibq};
+// The list of each man code -7..7 at [code + 7], as pili_for gives it: a read instead of a
+// jump through a table of cases, which mispredicts as the men moved change.
+inline constexpr int PILI_CODES = 15;
+inline signed char* const PILI_BY_CODE[PILI_CODES] = {
+    pilibq, pilibq, pilibr, pilibb, pilibn, pilibp, pilibq, pilibq,
+    pilibq, piliwp, piliwn, piliwb, piliwr, piliwq, piliwq};
 
 inline int w_materiel[PLY_SLOTS], b_materiel[PLY_SLOTS];  // sum of men_value, king included
 

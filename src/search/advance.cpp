@@ -92,7 +92,7 @@ void enter_ply(int game_flag) {
     uli_sletigenx2 = p[pp - 1].key_idx2 ^ randi_idx2[SIDE_KEY_CELL];
     uli_sletigen = p[pp - 1].key_id ^ randi_id[0];
     const int b = best_score[pp];
-    if ((mover == BLACK && b > MATE_THRESHOLD) || (mover == WHITE && b < -MATE_THRESHOLD))
+    if (mover * b < -MATE_THRESHOLD)  // the bound is a mate against the mover (WHITE 1, BLACK -1)
         last_ply = static_cast<signed char>(30001 - abs_i(b));  // no line beyond a mate found
     if (last_ply < pp) last_ply = static_cast<signed char>(pp);
     if (last_ply > LAST_PLY_SLOT) last_ply = LAST_PLY_SLOT;  // a node at the last slot is a leaf

@@ -25,8 +25,10 @@ void extend_for_ending_and_seventh() {
     const int t = move_to[pp - 1][move_pointer[pp - 1]];
     if (t > LAST_SQUARE) return;  // a promotion has left the seventh rank already
     const int man = sq[t];
-    if (t <= 90 && ((man == PAWN && t > 78) || (man == -PAWN && t >= 29 && t <= 40)))
-        sel_delay[pp] += 50;
+    // Taken without branches: which man moved where does not follow a pattern.
+    const bool seventh = (t <= 90) & (((man == PAWN) & (t > 78)) |
+                                      ((man == -PAWN) & (t >= 29) & (t <= 40)));
+    if (seventh) sel_delay[pp] += 50;
 }
 
 static inline int abs_i(int x) { return x < 0 ? -x : x; }
@@ -126,7 +128,7 @@ static void build_and_account(bool selective, int v) {
     }
     const int m = move_premat[pp - 1][move_pointer[pp - 1]];
     const int mover = -wh_bl;
-    if ((mover == WHITE && m >= 171) || (mover == BLACK && m <= -171)) {
+    if (mover * m >= 171) {  // a gain of 171 for the mover (WHITE 1, BLACK -1)
         sel_delay[pp] -= 15;
         LMR[pp] += 32;
     }

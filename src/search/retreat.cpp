@@ -194,10 +194,11 @@ static bool accept_full(const NextMoveGate& g, int i) {
     const int v = move_value[pp][i];
     const int f = move_fr[pp][i], t = move_to[pp][i];
     const bool white = g.white;
-    const bool late_bad = white ? ((i > 12 - k && v <= -76) || (i > 9 - k && v <= -201) ||
-                                   (i > 6 - k && v <= -401))
-                                : ((i > 12 - k && v >= 76) || (i > 9 - k && v >= 201) ||
-                                   (i > 6 - k && v >= 401));
+    // The three bounds taken together without branches: which of them a move meets does not
+    // follow a pattern from one move to the next.
+    const int w = white ? -v : v;  // the move's loss for the side to move
+    const bool late_bad = ((i > 12 - k) & (w >= 76)) | ((i > 9 - k) & (w >= 201)) |
+                          ((i > 6 - k) & (w >= 401));
     if (late_bad) {
         const bool mated = white ? b < -29899 : b > 29899;
         return mated || zzis_move_a_check(f, t);

@@ -44,6 +44,19 @@ TEST_F(Board, DirectionTableCells) {
         EXPECT_EQ(tab_dir[c.from][c.to], c.value) << c.from << "->" << c.to;
 }
 
+// The list of every code, as the cases of the kinds name them: pawns, knights, bishops and
+// rooks their own lists, every other code the queen list of its side (codes 1 and below: Black).
+TEST(PieceLists, EachCodeSelectsItsList) {
+    const struct {
+        int code;
+        const signed char* list;
+    } cases[] = {{2, piliwp},   {3, piliwn},   {4, piliwb},   {5, piliwr},   {6, piliwq},
+                 {7, piliwq},   {8, piliwq},   {-2, pilibp},  {-3, pilibn},  {-4, pilibb},
+                 {-5, pilibr},  {-6, pilibq},  {-7, pilibq},  {-8, pilibq},  {1, pilibq},
+                 {0, pilibq},   {-1, pilibq},  {111, piliwq}, {-111, pilibq}};
+    for (const auto& c : cases) EXPECT_EQ(pili_for(c.code), c.list) << c.code;
+}
+
 TEST_F(Board, DeletingFromAListFillsTheHoleWithTheLast) {
     struct Case {
         int removed;
@@ -62,6 +75,48 @@ TEST_F(Board, DeletingFromAListFillsTheHoleWithTheLast) {
     delete_from_pili(single, 44);
     EXPECT_EQ(single[0], 0);
     EXPECT_EQ(single[PILI_COUNT], 0);
+}
+
+// Every slot of lists of every length: the entry found is the one holding the square, in the
+// first slots and the last ones alike, and nothing past the end marker or the count is taken.
+TEST(PieceLists, EverySlotIsFoundForChangeAndDelete) {
+    for (int n = 1; n <= MAX_MEN_OF_KIND; ++n) {
+        for (int k = 0; k < n; ++k) {
+            signed char list[PILI_BYTES] = {};
+            for (int i = 0; i < n; ++i) list[i] = static_cast<signed char>(31 + i);
+            list[PILI_COUNT] = static_cast<signed char>(n);
+            signed char* const knights = piliwn;
+            signed char saved[PILI_BYTES];
+            std::memcpy(saved, knights, PILI_BYTES);
+            std::memcpy(knights, list, PILI_BYTES);
+            change_pili(31 + k, 91, KNIGHT);
+            change_pili(55, 92, KNIGHT);  // a square not in the list changes nothing
+            for (int i = 0; i < PILI_BYTES; ++i)
+                EXPECT_EQ(knights[i], i == k ? 91 : list[i]) << n << " " << k << " " << i;
+            std::memcpy(knights, saved, PILI_BYTES);
+
+            signed char d[PILI_BYTES];
+            std::memcpy(d, list, PILI_BYTES);
+            delete_from_pili(d, 31 + k);
+            EXPECT_EQ(d[PILI_COUNT], n - 1) << n << " " << k;
+            for (int i = 0; i < n - 1; ++i)
+                EXPECT_EQ(d[i], i == k ? list[n - 1] : list[i]) << n << " " << k << " " << i;
+            EXPECT_EQ(d[n - 1], 0) << n << " " << k;
+        }
+    }
+    // A square behind the end marker or the count is not an entry.
+    signed char stale[PILI_BYTES] = {31, 0, 41};
+    stale[PILI_COUNT] = 1;
+    delete_from_pili(stale, 41);
+    EXPECT_EQ(stale[PILI_COUNT], 1);
+    EXPECT_EQ(stale[2], 41);
+    signed char* const rooks = piliwr;
+    signed char saved[PILI_BYTES];
+    std::memcpy(saved, rooks, PILI_BYTES);
+    std::memcpy(rooks, stale, PILI_BYTES);
+    change_pili(41, 51, ROOK);
+    EXPECT_EQ(rooks[2], 41);
+    std::memcpy(rooks, saved, PILI_BYTES);
 }
 
 TEST_F(Board, KingMovesTouchOnlyTheKingSquare) {
