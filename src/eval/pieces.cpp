@@ -65,14 +65,23 @@ void b_covered_and_uncovered_pieces(int s) {
 
 // --- one move ---------------------------------------------------------------------------------
 
+// A square a man of code c moves to counts as free when the enemy cannot take there, or only
+// with a man no cheaper than it while it is guarded.
+static bool w_square_free(int t, int c) {
+    return !b_attacks(t) || (-attack_b_min[t] >= c && w_attacks(t));
+}
+static bool b_square_free(int t, int c) {
+    return !w_attacks(t) || (attack_w_min[t] >= -c && b_attacks(t));
+}
+
 void w_mobility(int t, int c) {
     ++mobility;
-    if (!b_attacks(t) || (-attack_b_min[t] >= c && w_attacks(t))) ++mobility_free_sq;
+    if (w_square_free(t, c)) ++mobility_free_sq;
 }
 
 void b_mobility(int t, int c) {
     --mobility;
-    if (!w_attacks(t) || (attack_w_min[t] >= -c && b_attacks(t))) --mobility_free_sq;
+    if (b_square_free(t, c)) --mobility_free_sq;
 }
 
 // --- sliders ----------------------------------------------------------------------------------
@@ -90,11 +99,11 @@ struct ManTally {
     // w_mobility and b_mobility on the tally.
     void w_move(int t, int c) {
         ++mob;
-        if (!b_attacks(t) || (-attack_b_min[t] >= c && w_attacks(t))) ++free_sq;
+        if (w_square_free(t, c)) ++free_sq;
     }
     void b_move(int t, int c) {
         --mob;
-        if (!w_attacks(t) || (attack_w_min[t] >= -c && b_attacks(t))) --free_sq;
+        if (b_square_free(t, c)) --free_sq;
     }
     // An empty square a white man of code c (knight as bishop) reaches: the move, whether it
     // is free, and whether it is an escape for an en-prise count E below 2. Sums of flags
