@@ -3,17 +3,35 @@
 
 #include "frontend/protocol/commands.h"
 #include "frontend/records/output.h"
+#include "frontend/startup/options.h"
 #include "frontend/startup/startup.h"
+#include "frontend/suites/batch.h"
 #include "pgn/pgn.h"
 #include "position/setup.h"
 #include "search/table.h"
 
 int main(int argc, char** argv) {
     using namespace vintrel;
-    if (argc == 2) {
-        strlcpy(xxx, argv[1]);
-        printf("argc=%d   xxx=%s", 2, xxx);
-        return pgnxxx(1) ? 0 : 1;  // a file that cannot be opened is a failure
+    const CommandLine c = read_options(argc - 1, argv + 1);
+    switch (c.mode) {
+        case RunMode::bad:
+            fprintf(stderr, "%s\n", c.error.c_str());
+            return BAD_OPTIONS_STATUS;
+        case RunMode::help:
+            print_usage(stdout);
+            return 0;
+        case RunMode::version:
+            print_version(stdout);
+            return 0;
+        case RunMode::suite:
+            return run_suite_batch(c);
+        case RunMode::pgn_file:
+            if (c.scores == "mover") pgn_score_view = ScoreView::mover;
+            if (c.scores == "next") pgn_score_view = ScoreView::next;
+            strlcpy(xxx, c.file.c_str());
+            printf("argc=%d   xxx=%s", 2, xxx);
+            return pgnxxx(1) ? 0 : 1;  // a file that cannot be opened is a failure
+        case RunMode::engine: break;
     }
     if (!start_engine()) return 1;
     play_a_game();

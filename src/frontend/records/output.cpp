@@ -341,7 +341,9 @@ static void judge_test_position() {
     }
     printf("\nWrong, VINTREL...  The right move is ");
     const int man = sq[solution_fr] < 0 ? -sq[solution_fr] : sq[solution_fr];
-    if (normal_epd == 1) {
+    if (epd_solution_text[0]) {
+        printf("%s", epd_solution_text);
+    } else if (normal_epd == 1) {
         putchar('-');
         putchar(men_letter[man]);
         print_a1_h8(solution_fr);

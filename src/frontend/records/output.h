@@ -17,6 +17,10 @@ inline double wtid = 0, btid = 0;  // seconds used by white and black
 inline double tid = 0, maxmovetime = 0, tv_sessionmovetime = 0, tv_sessionmoves = 0;
 inline int normal_epd = 1, solu = 0, unsolved = 0;
 inline char solution_xxx[61];
+inline constexpr int EPD_SOLUTION_TEXT = 16;  // a SAN move with its marks
+// The best move of an EPD position as its file writes it ("Bg3"), named by a wrong verdict;
+// "" for the engine's own lines, whose verdict names the squares.
+inline char epd_solution_text[EPD_SOLUTION_TEXT] = "";
 inline signed char prt_fr[52], prt_to[52];
 
 extern const char VERSION_TEXT[];

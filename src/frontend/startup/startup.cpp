@@ -47,7 +47,7 @@ void apply_configured_piece_values() {
     }
 }
 
-bool start_engine() {
+bool start_engine(bool game_record) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stdin, nullptr, _IONBF, 0);
     std::signal(SIGINT, catch_sigint);
@@ -79,7 +79,7 @@ bool start_engine() {
     status = 0;
     two_kings = 2 * men_value[KING];
 
-    if (save_games == 0) turn_gamesaving_on();
+    if (save_games == 0 && game_record) turn_gamesaving_on();
     new_game();
     build_tab_dir();
     filztrace = 0;

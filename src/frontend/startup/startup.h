@@ -5,7 +5,9 @@ namespace vintrel {
 
 void catch_sigint(int signal);
 void print_pc_speed();
-bool start_engine();  // steps 2..16 of start-up; false when the table store cannot be reserved
+// Steps 2..16 of start-up; false when the table store cannot be reserved. Without a game
+// record (a suite run from the command line) "games.txt" is neither created nor written.
+bool start_engine(bool game_record = true);
 void print_banner();
 void apply_configured_piece_values();
 

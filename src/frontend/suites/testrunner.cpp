@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "eval/eval.h"
 #include "frontend/console/menu.h"
@@ -48,6 +49,8 @@ int position_number = 0;  // 0 all, N only the N-th, -N skip N
 double run_start = 0;
 int saved_qtrace = 0, saved_info_out = 0, saved_wrand = 0, saved_poll = 1;
 char line[TEST_LINE_READ];
+bool searched = false;  // the position of run_position was searched
+std::string solution_marks;  // an EPD run's marks, position n at n - 1 (the file has no limit)
 
 // The resolved bm and am moves of the EPD position being run.
 signed char bm_fr[EPD_ALTERNATIVES], bm_to[EPD_ALTERNATIVES];
@@ -55,20 +58,7 @@ signed char am_fr[EPD_ALTERNATIVES], am_to[EPD_ALTERNATIVES];
 int bm_n = 0, am_n = 0;
 TestLine current;
 
-// One whole line of the file, cut to 239 characters (the rest of a longer line is dropped,
-// not read as a line of its own), without its line end. False at the end of the file.
-bool read_suite_line() {
-    int n = 0, c = 0;
-    bool any = false;
-    while ((c = fgetc(suite)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (n < TEST_LINE_READ - 1) line[n++] = static_cast<char>(c);
-    }
-    while (n > 0 && line[n - 1] == '\r') --n;
-    line[n] = '\0';
-    return any;
-}
+bool read_suite_line() { return read_test_file_line(suite, line); }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -161,15 +151,17 @@ void read_operations(const char* c, TestLine& t) {
 
 // The marks of the row of 50 that position n (1-based) belongs to, into solution_xxx.
 void show_row_of(int n) {
-    const int first = n < 1 ? 0 : (n - 1) / MARKS_PER_ROW * MARKS_PER_ROW;
+    const size_t first = n < 1 ? 0 : static_cast<size_t>((n - 1) / MARKS_PER_ROW * MARKS_PER_ROW);
+    if (solution_marks.size() < first + MARKS_PER_ROW) solution_marks.resize(first + MARKS_PER_ROW, '.');
     memset(solution_xxx, 0, sizeof solution_xxx);
-    memcpy(solution_xxx, solution_marks + first, MARKS_PER_ROW);
+    memcpy(solution_xxx, solution_marks.data() + first, MARKS_PER_ROW);
 }
 
 void set_mark(char mark) {
     if (solu < 1) return;
     if (epd_file) {
-        if (solu <= EPD_POSITIONS_MAX) solution_marks[solu - 1] = mark;
+        show_row_of(solu);
+        solution_marks[static_cast<size_t>(solu - 1)] = mark;
         show_row_of(solu);
     } else if (solu <= static_cast<int>(sizeof solution_xxx) - 1) {
         solution_xxx[solu - 1] = mark;
@@ -204,6 +196,14 @@ bool set_up_epd() {
         solution_mark = '!';
         solution_fr = bm_fr[0];
         solution_to = bm_to[0];
+        // The verdict names the move as the file writes it.
+        for (int i = 0; i < current.bm_count; ++i) {
+            signed char f = 0, t = 0;
+            if (san_move(current.bm[i], f, t) && f == solution_fr && t == solution_to) {
+                snprintf(epd_solution_text, sizeof epd_solution_text, "%s", current.bm[i]);
+                break;
+            }
+        }
     }
     return true;
 }
@@ -250,9 +250,11 @@ bool judge_epd_here() {
 }
 
 // One position of the run: set up, searched, judged.
-void run_position(LineKind kind) {
+Verdict run_position(LineKind kind) {
     // The set-up; a line that is not a position has no solution to judge.
     bool ready = false;
+    epd_solution_text[0] = '\0';
+    searched = false;
     if (kind == LineKind::epd) {
         ready = set_up_epd();
     } else {
@@ -268,7 +270,7 @@ void run_position(LineKind kind) {
     if (!ready) {
         ++unsolu;
         set_mark('?');
-        return;
+        return Verdict::no_solution;
     }
     // The exchange dump.
     if (magic == SEE_DUMP_MAGIC) see_dump();
@@ -287,7 +289,9 @@ void run_position(LineKind kind) {
     score_previous_move = 0;
     init_hash();
     computer_and_display();
+    searched = true;
     // Judging.
+    Verdict verdict = Verdict::no_solution;
     scoresum += best_score[0];
     const bool on_solution = best_move_fr[0] == solution_fr && best_move_to[0] == solution_to;
     const bool own_marks = epd_file || normal_epd == 0;
@@ -295,18 +299,22 @@ void run_position(LineKind kind) {
         // The display has printed the verdict and counted a wrong answer.
         if (on_solution) ++solved;
         if (epd_file) set_mark(on_solution ? '+' : '-');
+        verdict = on_solution ? Verdict::right : Verdict::wrong;
     } else if (kind == LineKind::epd && (bm_n > 0 || am_n > 0)) {
         const bool right = judge_epd_here();
         if (right) ++solved;
         set_mark(right ? '+' : '-');
+        verdict = right ? Verdict::right : Verdict::wrong;
     } else if (solution_mark == '?' && solution_to != 0) {
         // A move to avoid: any other move is right.
         if (!on_solution) {
             ++solved;
             if (own_marks) set_mark('+');
+            verdict = Verdict::right;
         } else {
             ++unsolved;  // a wrong answer, counted as the summary's wrong line says
             if (own_marks) set_mark('-');
+            verdict = Verdict::wrong;
         }
     } else {
         ++unsolu;
@@ -314,6 +322,7 @@ void run_position(LineKind kind) {
     }
     // Pause after it.
     if (pause_each == 1) press_any_key_to_continue();
+    return verdict;
 }
 
 void print_summary() {
@@ -322,9 +331,10 @@ void print_summary() {
     puts(" [+ :solved]  [- :wrong]  [? :no solution in the input-position]");
     printf("%s", RULER);
     if (epd_file) {
-        const int taken = solu < 1 ? 1 : (solu > EPD_POSITIONS_MAX ? EPD_POSITIONS_MAX : solu);
+        const int taken = solu < 1 ? 1 : solu;
+        show_row_of(taken);  // the marks reach to the end of the last row
         for (int first = 0; first < taken; first += MARKS_PER_ROW)
-            printf("\n%.50s", solution_marks + first);
+            printf("\n%.50s", solution_marks.c_str() + first);
         printf("\n");
     } else {
         printf("\n%s\n", solution_xxx);
@@ -337,6 +347,7 @@ void print_summary() {
 
 void clean_up_run() {
     run_going = false;
+    epd_solution_text[0] = '\0';
     run_test = 0;
     qtrace = saved_qtrace;
     info_out = saved_info_out;
@@ -405,6 +416,47 @@ LineKind read_test_line(const char* text, TestLine& t) {
     return t.kind;
 }
 
+bool read_test_file_line(FILE* f, char text[TEST_LINE_READ]) {
+    if (!fgets(text, TEST_LINE_READ, f)) return false;
+    size_t n = strlen(text);
+    if (n > 0 && text[n - 1] == '\n') text[--n] = '\0';
+    if (n > 0 && text[n - 1] == '\r') text[--n] = '\0';
+    return true;
+}
+
+void prepare_batch_run() {
+    qtrace = -30000;
+    wrand = 0;
+    info_out = filztrace = 0;
+    discztrace = 0;
+    printhash = printpreval = 0;
+    exitsolfound = 0;
+    pause_each = 0;
+    normal_epd = 1;
+    run_test = 1;
+    scoresum = 0;
+    unsolu = solved = unsolved = solu = 0;
+}
+
+PositionOutcome run_one_position(const char* text, const TestLine& t) {
+    snprintf(line, sizeof line, "%s", text);
+    current = t;
+    epd_file = format_known = t.kind == LineKind::epd;
+    ++solu;
+    PositionOutcome o{};
+    const double start = henttid();
+    o.verdict = run_position(t.kind);
+    o.seconds = (henttid() - start) / 100;
+    o.side = wh_bl;
+    if (searched) {
+        if (best_move_fr[0] != 0) move_san(best_move_fr[0], best_move_to[0], o.found);
+        o.depth = nbm_iteration;
+        o.score = best_score[0];
+        o.nodes = tv_nodes;
+    }
+    return o;
+}
+
 void run_test_suite() {
     // What the run changes is kept to be put back at its end; the counts start at zero.
     saved_qtrace = qtrace;
@@ -450,8 +502,7 @@ void run_test_suite() {
     // The questions.
     memset(solution_xxx, 0, sizeof solution_xxx);
     memset(solution_xxx, '.', MARKS_PER_ROW);
-    memset(solution_marks, '.', EPD_POSITIONS_MAX);
-    solution_marks[EPD_POSITIONS_MAX] = '\0';
+    solution_marks.assign(MARKS_PER_ROW, '.');
     run_test = 1;
     init_hash();
     mpc = 0;
@@ -479,8 +530,7 @@ void run_test_suite() {
 
     // The lines.
     for (;;) {
-        const int limit = epd_file ? EPD_POSITIONS_MAX : OWN_FORMAT_POSITIONS;
-        if (!have || solu >= limit) break;
+        if (!have || (!epd_file && solu >= OWN_FORMAT_POSITIONS)) break;
         printf("\n%s", line);
         const LineKind kind = read_test_line(line, current);
         if (kind == LineKind::end_of_suite) break;
