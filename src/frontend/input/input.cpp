@@ -169,4 +169,6 @@ void drop_waiting(int length) {
 
 bool nothing_more_can_come() { return input_ended || queue_length >= INPUT_QUEUE_BYTES; }
 
+bool input_exhausted() { return input_ended && queue_length == 0; }
+
 }  // namespace vintrel

@@ -53,5 +53,7 @@ const char* waiting_text(int offset);
 void drop_waiting(int length);
 // The end of input has been seen, or the queue is full: no more lines can come in.
 bool nothing_more_can_come();
+// The end of input has been seen and everything read has been taken: nothing is left.
+bool input_exhausted();
 
 }  // namespace vintrel

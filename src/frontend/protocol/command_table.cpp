@@ -68,6 +68,12 @@ constexpr CommandWord XBOARD_WORDS[] = {
     {"remove", xb_remove, ABANDON, nullptr},
     {"variant", xb_variant, WAIT, nullptr},
     {".", nullptr, WAIT, answer_stat01},  // between searches a word that is no command
+    // Sent by the interfaces and nothing to do here: feature replies, the opponent's name,
+    // GNU Chess's "random".
+    {"accepted", xb_ignore, WAIT, nullptr},
+    {"rejected", xb_ignore, WAIT, nullptr},
+    {"name", xb_ignore, WAIT, nullptr},
+    {"random", xb_ignore, WAIT, nullptr},
 };
 
 // Tested after the thinking time has been charged; anything else is taken as a move. A line
@@ -85,6 +91,8 @@ constexpr CommandWord CONSOLE_WORDS[] = {
     {"everplay", cmd_everplay, WAIT, nullptr},
     {"perft", cmd_perft, WAIT, nullptr},
     {"bench", cmd_bench, WAIT, nullptr},
+    {"board", cmd_board, WAIT, nullptr},
+    {"d", cmd_board, WAIT, nullptr},
 };
 
 const CommandWord* xboard_word(const char* word) {
@@ -192,20 +200,34 @@ Next dispatch(char* line) {
     charge_thinking_time();
     for (const CommandWord& console : CONSOLE_WORDS)
         if (strcmp(word, console.word) == 0) return console.run(c);
+    if (cw) return Next::top;  // answered above: a known word, neither an error nor a move
     return typed_move(word);
 }
 
 int search_input_request() {
-    if (!xboard) return input_waiting() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;  // the operator's key
+    // A person at the console: any key asks for the move now, and stays unread.
+    if (!xboard && input_is_terminal()) return input_waiting() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
+    // A script at the console (a pipe, a file) is read as the protocol is, except that its
+    // closing "quit" or "exit" and its end wait until the search has reached its limit (a
+    // depth, a clock, a node count): they end the session, they do not hurry it. A search
+    // without a limit (an analysis, a depth left at the cap) still ends with them.
+    const bool limited = last_iteration < DEPTH_CAP || secprmove > 0 || hard_limit() > 0 ||
+                         node_cap > 0;
+    const bool script = !xboard && !analyze_on && limited;
     read_ahead();
     if (analyze_on) answer_waiting_lines_at_once();
     int asked = INPUT_GO_ON;
     for (int at = 0, length; (length = waiting_line_length(at)) > 0; at += length) {
-        const int r = line_request(waiting_text(at), length);
+        int r = line_request(waiting_text(at), length);
+        if (script) {
+            char word[LINE_PIECE];
+            first_word(waiting_text(at), length, word, sizeof word);
+            if (strcmp(word, "quit") == 0 || strcmp(word, "exit") == 0) r = INPUT_GO_ON;
+        }
         if (r > asked) asked = r;
     }
     // The end of input, or a queue full of lines that wait: nothing more can come.
-    if (nothing_more_can_come() && asked == INPUT_GO_ON) asked = INPUT_MOVE_NOW;
+    if (nothing_more_can_come() && asked == INPUT_GO_ON && !script) asked = INPUT_MOVE_NOW;
     return asked;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "frontend/console/board_view.h"
 #include "frontend/records/output.h"
 #include "search/bench.h"
 #include "search/perft.h"
@@ -75,6 +76,11 @@ Next cmd_perft(const char* rest) {
 
 Next cmd_bench(const char*) {
     bench_command();
+    return Next::top;
+}
+
+Next cmd_board(const char*) {
+    print_board_view();
     return Next::top;
 }
 

@@ -61,6 +61,7 @@ Next cmd_everplay_60(const char* rest);
 Next cmd_selfplay(const char* rest);
 Next cmd_perft(const char* rest);
 Next cmd_bench(const char* rest);
+Next cmd_board(const char* rest);  // "board", "d": the board, the side to move, the FEN
 
 // The opponent's move, checked against the root list of the last refresh.
 Next typed_move(const char* word);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frontend/notation/castling_notation.h"
+#include "frontend/notation/san.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/takeback.h"
 #include "frontend/records/output.h"
@@ -60,15 +61,39 @@ int root_list_index(int from, int to) {
     return -1;
 }
 
+// A word that is neither a command nor a move: under the protocol the error it defines, at
+// the console a line for the person.
+void say_unknown(const char* word) {
+    if (xboard)
+        printf("Error (unknown command): %s\n", word);
+    else
+        printf("\nUnknown command or illegal move: %s\n", word);
+}
+
+// A legal move in SAN ("Nf3", "exd5", "e8=Q") as coordinates ("g1f3", "e7e8q"); false when
+// the word names no legal move. The root list is made afresh afterwards.
+bool san_as_coordinates(const char* word, char* coordinates) {
+    collect_legal_moves();
+    signed char from = 0, to = 0;
+    const bool found = san_move(word, from, to);
+    if (found) coordinate_move_text(from, to, coordinates);
+    refresh_root_list();  // collecting the legal moves used the root list
+    return found;
+}
+
 }  // namespace
 
 // The opponent's move, checked against the root list of the last refresh.
 Next typed_move(const char* word) {
     char castling[CASTLING_WORD];
     if (read_castling_960(word, castling)) word = castling;  // "O-O": the king takes its rook
+    char coordinates[8];
     if (!has_move_shape(word)) {
-        puts("\n");
-        return Next::top;
+        if (!san_as_coordinates(word, coordinates)) {
+            say_unknown(word);
+            return Next::top;
+        }
+        word = coordinates;
     }
     if (root_list_stale) refresh_root_list();
     const int from = square_of(word[0], word[1]);

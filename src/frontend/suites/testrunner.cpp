@@ -1,7 +1,6 @@
 // The test-suite runner: each position of a file searched and judged, then a summary.
 #include "frontend/suites/testrunner.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -50,6 +49,16 @@ double run_start = 0;
 int saved_qtrace = 0, saved_info_out = 0, saved_wrand = 0, saved_poll = 1;
 char line[TEST_LINE_READ];
 bool searched = false;  // the position of run_position was searched
+bool piped_answers = false;  // the menu's answers come from a pipe or a file, not a person
+int (*saved_stop_request)() = nullptr;
+
+bool answers_have_ended() {
+    read_ahead();
+    return input_exhausted();
+}
+
+// The search's question while piped answers wait: only their end stops it.
+int end_of_answers_request() { return answers_have_ended() ? INPUT_MOVE_NOW : INPUT_GO_ON; }
 std::string solution_marks;  // an EPD run's marks, position n at n - 1 (the file has no limit)
 
 // The resolved bm and am moves of the EPD position being run.
@@ -359,6 +368,7 @@ void clean_up_run() {
 void end_trace(double seconds) {
     wrand = saved_wrand;
     poll_input = saved_poll;
+    input_stop_request = saved_stop_request;
     if (discztrace > 0) {
         if (fp) {
             fprintf(fp, "\n%8.2f sec.   End of Disc-ztrace\n", seconds);
@@ -463,6 +473,7 @@ void run_test_suite() {
     saved_info_out = info_out;
     saved_wrand = wrand;
     saved_poll = poll_input;
+    saved_stop_request = input_stop_request;
     scoresum = 0;
     pause_each = 0;
     qtrace = -30000;
@@ -496,8 +507,9 @@ void run_test_suite() {
     summary_done = false;
     run_start = henttid();
     // The operator's keys stop a search at the console; piped answers waiting in standard
-    // input are the run's later answers, not a stop.
-    if (!isatty(STDIN_FILENO)) poll_input = 0;
+    // input are the run's later answers, not a stop, but their end ends the run at once.
+    piped_answers = !input_is_terminal();
+    if (piped_answers) input_stop_request = end_of_answers_request;
 
     // The questions.
     memset(solution_xxx, 0, sizeof solution_xxx);
@@ -555,6 +567,8 @@ void run_test_suite() {
         run_position(kind);
         have = read_suite_line();
         if (position_number >= 1 || keyboard_stop) break;
+        // Without pauses nothing would read the end of piped answers until the last position.
+        if (piped_answers && pause_each != 1 && answers_have_ended()) break;
     }
 
     // The summary and the clean-up.
