@@ -277,4 +277,47 @@ TEST(Suite, LongLinesAreReadInPiecesOf239) {
         << r.out;
 }
 
+// --- the PGN analyser's score convention ----------------------------------------------------
+
+// Per game of the report: the error per move of the stronger engine and of the weaker.
+std::vector<std::pair<double, double>> errors_per_game(const std::string& report) {
+    std::vector<std::pair<double, double>> games;
+    std::string white;
+    const std::regex white_tag("\\[White \"(.*)\"\\]");
+    const std::regex errors("Error/move +([0-9.]+) +([0-9.]+)");
+    std::smatch m;
+    for (const std::string& l : lines_of(report)) {
+        if (std::regex_match(l, m, white_tag)) white = m[1];
+        if (std::regex_match(l, m, errors)) {
+            const double w = std::stod(m[1]), b = std::stod(m[2]);
+            games.push_back(white == "stockfish" ? std::make_pair(w, b) : std::make_pair(b, w));
+        }
+    }
+    return games;
+}
+
+TEST(PgnScores, TheConventionIsChosenAndNamed) {
+    // Four games that Stockfish won against Fairy-Max, written by a match runner on
+    // python-chess: each score is from the side that just moved.
+    const std::string match =
+        read_file(std::string(VINTREL_TEST_DATA) + "/pgn/match-stockfish-fairymax.pgn");
+    const vintrel_test::Files files = {{"match.pgn", match}};
+    const CliRun mover = run_args("--pgn match.pgn --scores mover", files);
+    const CliRun next = run_args("match.pgn --scores=next", files);
+    const CliRun plain = run_args("match.pgn", files);
+    for (const CliRun* r : {&mover, &next, &plain}) EXPECT_EQ(r->status, 0) << r->err;
+    const std::string report_mover = read_file(mover.dir + "/VintrelListPgnAnalyze.txt");
+    const std::string report_next = read_file(next.dir + "/VintrelListPgnAnalyze.txt");
+    const std::string report_plain = read_file(plain.dir + "/VintrelListPgnAnalyze.txt");
+    const auto first_line = [](const std::string& t) { return t.substr(0, t.find('\n')); };
+    EXPECT_NE(first_line(report_mover).find("mover"), std::string::npos) << report_mover;
+    EXPECT_NE(first_line(report_next).find("next"), std::string::npos) << report_next;
+    EXPECT_EQ(report_plain, report_next);  // the built-in reading stays the default
+    // Read as the runner wrote them, the winner falls short of its promises less in every game.
+    const auto games = errors_per_game(report_mover);
+    ASSERT_EQ(games.size(), 4u) << report_mover;
+    for (const auto& g : games) EXPECT_LT(g.first, g.second) << report_mover;
+}
+
 }  // namespace
+

@@ -321,7 +321,8 @@ private:
                 snprintf(text, sizeof text, "\r\033[K[0/%zu] %d engines at work",
                          entries_.size(), jobs_);
             }
-            fputs(text, stdout);
+            if (!progress_shown_ || last_progress_ != text) fputs(text, stdout);
+            last_progress_ = text;
             progress_shown_ = true;
         }
     }
@@ -398,6 +399,7 @@ private:
     size_t printed_ = 0, done_ = 0;
     int solved_so_far_ = 0;
     bool progress_ = false, progress_shown_ = false, write_failed_ = false;
+    std::string last_progress_;
     std::chrono::steady_clock::time_point start_;
 };
 
