@@ -161,12 +161,7 @@ bool write_all(int fd, const void* data, size_t size) {
 // The limit of every search of the run; the forked engines inherit it.
 void set_limit(const CommandLine& c) {
     if (c.limit == SuiteLimit::configured) return;
-    gameinxmin = gameinxsec = 0;
-    Fischerstartmin = 0;
-    Fischersecmove = 0;
-    mateinx = 0;
-    moves_inxmin = min_forxmoves = 0;
-    seconds_per_move = secprmove = 0;
+    clear_level();
     node_cap = 0;
     switch (c.limit) {
         case SuiteLimit::seconds:
