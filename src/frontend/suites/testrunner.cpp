@@ -1,7 +1,6 @@
 // The test-suite runner: each position of a file searched and judged, then a summary.
 #include "frontend/suites/testrunner.h"
 
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,14 +50,6 @@ char line[TEST_LINE_READ];
 bool searched = false;  // the position of run_position was searched
 bool piped_answers = false;  // the menu's answers come from a pipe or a file, not a person
 int (*saved_stop_request)() = nullptr;
-
-bool answers_have_ended() {
-    read_ahead();
-    return input_exhausted();
-}
-
-// The search's question while piped answers wait: only their end stops it.
-int end_of_answers_request() { return answers_have_ended() ? INPUT_MOVE_NOW : INPUT_GO_ON; }
 std::string solution_marks;  // an EPD run's marks, position n at n - 1 (the file has no limit)
 
 // The resolved bm and am moves of the EPD position being run.
@@ -68,6 +59,14 @@ int bm_n = 0, am_n = 0;
 TestLine current;
 
 bool read_suite_line() { return read_test_file_line(suite, line); }
+
+bool answers_have_ended() {
+    read_ahead();
+    return input_exhausted();
+}
+
+// The search's question while piped answers wait: only their end stops it.
+int end_of_answers_request() { return answers_have_ended() ? INPUT_MOVE_NOW : INPUT_GO_ON; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
