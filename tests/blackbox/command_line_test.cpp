@@ -149,11 +149,11 @@ TEST(Suite, LinesAndSummaryAtADepth) {
                             {"    1  baird\\.001      solved      Nd6      bm Nd6 +depth  4  score "
                              " +#2 +[0-9.]+ s",
                              "    2  baird\\.002      solved      Ra1      bm Ra1 .*",
-                             "    3  wrong          wrong       Rd8      bm Rd2 .*",
-                             "    4  avoid          wrong       Rd8      am Rd8# .*",
+                             "    3  wrong          wrong       Rd8#     bm Rd2 .*",
+                             "    4  avoid          wrong       Rd8#     am Rd8# .*",
                              "    5  unusable       no solution .* bm Zz9 .*",
                              "    6  #6             solved      Bb1      bm Be4-b1! .*",
-                             "    7  mate           solved      Qxf7     bm Qxf7# .*  score  +#1 .*",
+                             "    7  mate           solved      Qxf7#    bm Qxf7# .*  score  +#1 .*",
                              "", "Solved 4 of 7 positions, wrong 2, without a usable solution 1",
                              "Total time [0-9.]+ s of search, [0-9.]+ s on the clock with 1 engine "
                              "process",
@@ -258,7 +258,7 @@ TEST(Suite, TenThousandLinesRunWhole) {
     file += "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"last\";\n";
     const CliRun r = run_args("--suite long.epd --depth 2 --jobs 4", {{"long.epd", file}});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("10000  last           solved      Rd8 "), std::string::npos);
+    EXPECT_NE(r.out.find("10000  last           solved      Rd8#"), std::string::npos);
     EXPECT_NE(r.out.find("Solved 1 of 10000 positions, wrong 0, without a usable solution 9999"),
               std::string::npos);
 }

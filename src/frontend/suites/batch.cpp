@@ -21,7 +21,11 @@
 
 #include "frontend/startup/startup.h"
 #include "frontend/suites/testrunner.h"
+#include "movegen/generate.h"
+#include "position/board.h"
 #include "search/clock.h"
+#include "search/perft.h"
+#include "search/retreat.h"
 #include "search/search.h"
 
 namespace vintrel {
@@ -193,6 +197,28 @@ bool start_quietly() {
     return ok;
 }
 
+// "+" when the move (fr, to) of the position at ply 0 gives check, "#" when it mates, "" else.
+// It walks the search's stacks as perft does, so it runs only in an engine whose search is over.
+const char* check_mark(int fr, int to) {
+    perft_all_promotions = 1;
+    nulstil();
+    build_root_list();
+    for (int i = 0; i < mobilitet[0]; ++i) {
+        if (move_value[0][i] == SKIP_VALUE || move_fr[0][i] != fr || move_to[0][i] != to) continue;
+        const bool legal = make_and_test(i);
+        const bool check = legal && king_in_check[1] == 1;
+        bool reply = false;
+        for (int j = 0; check && !reply && j < mobilitet[1]; ++j) {
+            if (move_value[1][j] == SKIP_VALUE) continue;
+            reply = make_and_test(j);
+            retreat_one_ply();
+        }
+        retreat_one_ply();
+        return !check ? "" : reply ? "+" : "#";
+    }
+    return "";
+}
+
 // In the child: the position searched and judged, the outcome written to fd, the end.
 [[noreturn]] void run_child(const Entry& e, int fd) {
     const int null_in = open("/dev/null", O_RDONLY);
@@ -200,7 +226,11 @@ bool start_quietly() {
     if (null_in >= 0) dup2(null_in, STDIN_FILENO);
     if (null_out >= 0) dup2(null_out, STDOUT_FILENO);  // the search's own output
     poll_input = 0;
-    const PositionOutcome o = run_one_position(e.line.c_str(), e.t);
+    PositionOutcome o = run_one_position(e.line.c_str(), e.t);
+    if (o.found[0]) {
+        const size_t n = strlen(o.found);
+        snprintf(o.found + n, sizeof o.found - n, "%s", check_mark(best_move_fr[0], best_move_to[0]));
+    }
     _exit(write_all(fd, &o, sizeof o) ? 0 : 1);
 }
 
