@@ -34,6 +34,9 @@ int read_answer_key();
 void skipgarbage();
 // One blank-delimited word into xxx, then the rest of its line is discarded.
 void scanf_string();
+// The next line that is not empty, without its line end, into text (at most size - 1
+// characters; the rest of a longer line is discarded).
+void read_answer_line(char* text, int size);
 // One line: a leading decimal number goes into *target; a line without one keeps the value.
 void scanf_int(int* target);
 // Prints the prompt, then reads the answer as scanf_int does.
