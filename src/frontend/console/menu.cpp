@@ -11,7 +11,6 @@
 #include "eval/eval.h"
 #include "frontend/input/input.h"
 #include "frontend/records/output.h"
-#include "frontend/startup/startup.h"
 #include "frontend/suites/testrunner.h"
 #include "pgn/pgn.h"
 #include "position/board.h"

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/records/output.h"
 #include "position/setup.h"
 #include "search/clock.h"
 

@@ -6,6 +6,10 @@
 
 namespace vintrel {
 
+// 1 after the "xboard" command: a program reads and writes the lines; no prompt is printed and
+// no key is waited for (the printers leave out what would confuse it).
+inline int xboard = 0;
+
 inline constexpr int LINE_PIECE = 256;            // a line is read in pieces of 255 characters
 inline constexpr int INPUT_QUEUE_BYTES = 65536;   // lines read ahead during a search
 
