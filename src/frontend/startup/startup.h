@@ -4,7 +4,6 @@
 namespace vintrel {
 
 void catch_sigint(int signal);
-void print_pc_speed();
 // Steps 2..16 of start-up; false when the table store cannot be reserved. Without a game
 // record (a suite run from the command line) "games.txt" is neither created nor written.
 bool start_engine(bool game_record = true);
