@@ -7,8 +7,8 @@
 #include <strings.h>
 
 #include "eval/eval.h"
-#include "frontend/menu.h"
-#include "frontend/output.h"
+#include "frontend/console/menu.h"
+#include "frontend/records/output.h"
 
 namespace vintrel {
 
