@@ -501,6 +501,30 @@ TEST(PgnCommandLine, OneArgumentAnalysesTheFileAndEnds) {
     EXPECT_EQ(access((r.dir + "/games.txt").c_str(), F_OK), -1);
 }
 
+// The configuration file's score view holds for both calls of the analyser; the command line
+// reads only that key, silently, since it starts no engine.
+TEST(PgnCommandLine, TheConfiguredScoreViewHoldsOnTheCommandLineAndInTheMenu) {
+    const vintrel_test::Files ini = {{"vintrel.ini", "*pgn_score_view mover\n*magic_number 2\n"}};
+    auto r = vintrel_test::run_engine("", "'" + DATA + "msl.pgn'", ini);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("magic number"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("pgn score view"), std::string::npos);
+    std::string report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(MOVER_HEADER, 0), 0u) << report;
+    EXPECT_NE(report.find("Performancerating               2400       1822\n"), std::string::npos);
+
+    r = vintrel_test::run_engine("help\n8\n" + DATA + "msl.pgn\n!\nquit\n", "", ini);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("pgn score view               = mover\n"), std::string::npos) << r.out;
+    report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(MOVER_HEADER, 0), 0u) << report;
+
+    r = vintrel_test::run_engine("", "'" + DATA + "msl.pgn'");  // no file: the built-in view
+    report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(NEXT_HEADER, 0), 0u) << report;
+    EXPECT_NE(report.find("Performancerating               1822       1216\n"), std::string::npos);
+}
+
 TEST(PgnCommandLine, AMissingFileEndsWithStatusOne) {
     const auto r = vintrel_test::run_engine("", "no-such-file.pgn");
     EXPECT_EQ(r.status, 1);
