@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "eval/eval.h"
-#include "frontend/console/menu.h"
+#include "frontend/input/input.h"
 #include "frontend/records/output.h"
 
 namespace vintrel {

@@ -6,6 +6,7 @@
 
 #include "eval/endgame.h"
 #include "eval/eval.h"
+#include "frontend/input/input.h"
 #include "frontend/notation/castling_notation.h"
 #include "position/board.h"
 #include "position/setup.h"
