@@ -63,15 +63,13 @@ void start_next_ever_game() {
 void refresh_root_list() {
     SearchSettings settings;
     save_search_settings(settings);
-
+    SearchSettings one_ply{};  // no level, no switches: one iteration, no selective plies
+    one_ply.brute_force_depth = 1;
+    one_ply.selective_depth = 1;
+    one_ply.root_extension = -500;
+    restore_search_settings(one_ply);
     dummy_search = 1;
-    last_iteration = 1;
-    ant_sel_ply = 1;
-    sel_delay[0] = -500;
     noprint = 1;
-    check_search = gameinxmin = gameinxsec = mate_search = iterativ = info_out = mateinx = 0;
-    swhash = moves_inxmin = min_forxmoves = Fischerstartmin = 0;
-    secprmove = Fischersecmove = seconds_per_move = 0;
     perft_all_promotions = 1;  // the opponent may under-promote: the list needs every piece
     intern = static_cast<signed char>(-intern);
     computer_and_display();
