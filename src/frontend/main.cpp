@@ -4,6 +4,7 @@
 #include "frontend/protocol/commands.h"
 #include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
+#include "frontend/startup/config.h"
 #include "frontend/startup/options.h"
 #include "frontend/startup/startup.h"
 #include "frontend/suites/batch.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
         case RunMode::suite:
             return run_suite_batch(c);
         case RunMode::pgn_file:
+            // No start-up here, but the analyser's one key still holds; --scores overrides it.
+            read_ini_score_view();
             if (c.scores == "mover") pgn_score_view = ScoreView::mover;
             if (c.scores == "next") pgn_score_view = ScoreView::next;
             strlcpy(xxx, c.file.c_str());

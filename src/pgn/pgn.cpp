@@ -197,7 +197,8 @@ bool read_score() {
     } else {
         return false;
     }
-    // Inside, a score is from the side to move after the move: the other reading turns it.
+    // The rules read each score as the side to move after the move sees it; a score written
+    // from the side that just moved is turned to that view.
     if (pgn_score_view == ScoreView::mover) score = -score;
     sc2 = score;
     if (!layout_decided() && !linf) msl = 1;

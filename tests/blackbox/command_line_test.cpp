@@ -313,6 +313,13 @@ TEST(PgnScores, TheConventionIsChosenAndNamed) {
     EXPECT_NE(first_line(report_mover).find("mover"), std::string::npos) << report_mover;
     EXPECT_NE(first_line(report_next).find("next"), std::string::npos) << report_next;
     EXPECT_EQ(report_plain, report_next);  // the built-in reading stays the default
+    // The option has the last word over the configuration key.
+    const vintrel_test::Files with_ini = {{"match.pgn", match},
+                                          {"vintrel.ini", "*pgn_score_view mover\n"}};
+    const CliRun keyed = run_args("match.pgn", with_ini);
+    const CliRun overridden = run_args("--pgn match.pgn --scores next", with_ini);
+    EXPECT_EQ(read_file(keyed.dir + "/VintrelListPgnAnalyze.txt"), report_mover);
+    EXPECT_EQ(read_file(overridden.dir + "/VintrelListPgnAnalyze.txt"), report_next);
     // Read as the runner wrote them, the winner falls short of its promises less in every game.
     const auto games = errors_per_game(report_mover);
     ASSERT_EQ(games.size(), 4u) << report_mover;

@@ -189,6 +189,53 @@ TEST_F(PgnRun, TheMoverViewTurnsEveryScore) {
     EXPECT_NE(out_.find(" score-blop=0 - score2=1\n", mate), std::string::npos) << out_;
 }
 
+// Four games of a match runner that writes each score from the side that just moved: full
+// Stockfish against Stockfish held to 1500 Elo, which lost all four. Read as written, the winner
+// is rated higher in every game; read the built-in way, the gains count and the loser comes out
+// ahead over the four.
+TEST_F(PgnRun, TheWinnersOfAMatchAreRatedHigherUnderTheMoverView) {
+    struct Game {
+        std::string result;
+        int rating[2];  // White's, Black's
+        double error[2];
+    };
+    auto games = [&] {
+        std::vector<Game> found;
+        std::string result;
+        for (const std::string& line : report_lines()) {
+            if (line.rfind("[Result \"", 0) == 0) result = line.substr(9, 3);
+            if (line.rfind("Total error", 0) == 0) {
+                found.push_back({result, {0, 0}, {0, 0}});
+                sscanf(line.c_str() + 11, "%lf %lf", &found.back().error[0], &found.back().error[1]);
+            }
+            if (line.rfind("Performancerating", 0) == 0 && !found.empty()) {
+                // "%4.0d" prints a rating of 0 as four blanks
+                found.back().rating[0] = atoi(line.substr(32, 4).c_str());
+                found.back().rating[1] = atoi(line.substr(43, 4).c_str());
+            }
+        }
+        return found;
+    };
+    vintrel::pgn_score_view = vintrel::ScoreView::mover;
+    ASSERT_TRUE(analyse(DATA + "match4.pgn"));
+    std::vector<Game> mover = games();
+    ASSERT_EQ(mover.size(), 4u) << report_;
+    for (const Game& g : mover) {
+        const int winner = g.result == "1-0" ? 0 : 1;
+        ASSERT_TRUE(g.result == "1-0" || g.result == "0-1");
+        EXPECT_GT(g.rating[winner], g.rating[1 - winner] + 500) << g.result << "\n" << report_;
+    }
+    vintrel::pgn_score_view = vintrel::ScoreView::next;
+    ASSERT_TRUE(analyse(DATA + "match4.pgn"));
+    double winners = 0, losers = 0;
+    for (const Game& g : games()) {
+        const int winner = g.result == "1-0" ? 0 : 1;
+        winners += g.error[winner];
+        losers += g.error[1 - winner];
+    }
+    EXPECT_GT(winners, losers);
+}
+
 TEST(PgnScoreView, NamesAndWords) {
     vintrel::ScoreView view = vintrel::ScoreView::next;
     EXPECT_TRUE(vintrel::parse_score_view("mover", view));
@@ -452,6 +499,30 @@ TEST(PgnCommandLine, OneArgumentAnalysesTheFileAndEnds) {
     EXPECT_NE(report.find("Performancerating               1822       1216\n"), std::string::npos)
         << report;
     EXPECT_EQ(access((r.dir + "/games.txt").c_str(), F_OK), -1);
+}
+
+// The configuration file's score view holds for both calls of the analyser; the command line
+// reads only that key, silently, since it starts no engine.
+TEST(PgnCommandLine, TheConfiguredScoreViewHoldsOnTheCommandLineAndInTheMenu) {
+    const vintrel_test::Files ini = {{"vintrel.ini", "*pgn_score_view mover\n*magic_number 2\n"}};
+    auto r = vintrel_test::run_engine("", "'" + DATA + "msl.pgn'", ini);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("magic number"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("pgn score view"), std::string::npos);
+    std::string report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(MOVER_HEADER, 0), 0u) << report;
+    EXPECT_NE(report.find("Performancerating               2400       1822\n"), std::string::npos);
+
+    r = vintrel_test::run_engine("help\n8\n" + DATA + "msl.pgn\n!\nquit\n", "", ini);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("pgn score view               = mover\n"), std::string::npos) << r.out;
+    report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(MOVER_HEADER, 0), 0u) << report;
+
+    r = vintrel_test::run_engine("", "'" + DATA + "msl.pgn'");  // no file: the built-in view
+    report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(NEXT_HEADER, 0), 0u) << report;
+    EXPECT_NE(report.find("Performancerating               1822       1216\n"), std::string::npos);
 }
 
 TEST(PgnCommandLine, AMissingFileEndsWithStatusOne) {
