@@ -101,37 +101,17 @@ const CommandWord* xboard_word(const char* word) {
     return nullptr;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The first word of the waiting line at text (length bytes, its line end included) into word;
-// returns where the rest of the line starts.
-const char* first_word(const char* text, int length, char* word, int size) {
-    int i = 0, n = 0;
-    while (i < length && is_blank(text[i])) ++i;
-    while (i < length && !is_blank(text[i]) && n + 1 < size) word[n++] = text[i++];
-    word[n] = '\0';
-    return text + i;
-}
-
-// While analysing, the lines at the front of the queue that are answered at once.
-void answer_waiting_lines_at_once() {
-    for (;;) {
-        const int length = waiting_line_length(0);
-        if (length == 0) return;
-        char word[LINE_PIECE];
-        const char* rest = first_word(waiting_text(0), length, word, sizeof word);
-        const CommandWord* cw = xboard_word(word);
-        if (!cw || !cw->while_analysing) return;
-        cw->while_analysing(rest);
-        drop_waiting(length);
-    }
+// While analysing, a line answered at once ("." and "ping"): the analysis goes on.
+bool answer_while_analysing(const char* word, const char* rest) {
+    const CommandWord* cw = xboard_word(word);
+    if (!cw || !cw->while_analysing) return false;
+    cw->while_analysing(rest);
+    return true;
 }
 
 // What one waiting line asks of the search.
-int line_request(const char* text, int length) {
+int line_request(const char* word) {
     if (analyze_on) return INPUT_MOVE_NOW;  // a move, "undo", "exit" ...: analysis starts anew
-    char word[LINE_PIECE];
-    first_word(text, length, word, sizeof word);
     const CommandWord* cw = xboard_word(word);
     return cw ? cw->while_thinking : INPUT_GO_ON;
 }
@@ -204,6 +184,20 @@ Next dispatch(char* line) {
     return typed_move(word);
 }
 
+namespace {
+
+// What the lines of a script at the console ask: what they ask under the protocol, except
+// that its closing "quit" or "exit" waits; the strongest ask is kept in script_asked.
+int script_asked = INPUT_GO_ON;
+int script_line_request(const char* word) {
+    const int r =
+        strcmp(word, "quit") == 0 || strcmp(word, "exit") == 0 ? INPUT_GO_ON : line_request(word);
+    if (r > script_asked) script_asked = r;
+    return r;
+}
+
+}  // namespace
+
 int search_input_request() {
     // A person at the console: any key asks for the move now, and stays unread.
     if (!xboard && input_is_terminal()) return input_waiting() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
@@ -213,22 +207,12 @@ int search_input_request() {
     // without a limit (an analysis, a depth left at the cap) still ends with them.
     const bool limited = last_iteration < DEPTH_CAP || secprmove > 0 || hard_limit() > 0 ||
                          node_cap > 0;
-    const bool script = !xboard && !analyze_on && limited;
-    read_ahead();
-    if (analyze_on) answer_waiting_lines_at_once();
-    int asked = INPUT_GO_ON;
-    for (int at = 0, length; (length = waiting_line_length(at)) > 0; at += length) {
-        int r = line_request(waiting_text(at), length);
-        if (script) {
-            char word[LINE_PIECE];
-            first_word(waiting_text(at), length, word, sizeof word);
-            if (strcmp(word, "quit") == 0 || strcmp(word, "exit") == 0) r = INPUT_GO_ON;
-        }
-        if (r > asked) asked = r;
+    if (!xboard && !analyze_on && limited) {
+        script_asked = INPUT_GO_ON;
+        ask_of_waiting_lines(nullptr, script_line_request);
+        return script_asked;  // the lines' asks alone: the end of the script is no stop
     }
-    // The end of input, or a queue full of lines that wait: nothing more can come.
-    if (nothing_more_can_come() && asked == INPUT_GO_ON && !script) asked = INPUT_MOVE_NOW;
-    return asked;
+    return ask_of_waiting_lines(analyze_on ? answer_while_analysing : nullptr, line_request);
 }
 
 }  // namespace vintrel::loop

@@ -60,8 +60,11 @@ TestLine current;
 
 bool read_suite_line() { return read_test_file_line(suite, line); }
 
+int asks_nothing(const char*) { return INPUT_GO_ON; }
+
+// The end of piped answers: what is waiting is read ahead, then nothing may be left.
 bool answers_have_ended() {
-    read_ahead();
+    ask_of_waiting_lines(nullptr, asks_nothing);
     return input_exhausted();
 }
 
