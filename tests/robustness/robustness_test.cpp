@@ -256,3 +256,28 @@ TEST(KeyWait, ReadsTheWholeLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A suite run from the command line: forked engines, a line in pieces, lines that are no
+// position, a result file; under the sanitizer build too.
+TEST(Robust, SuiteFromTheCommandLine) {
+    const std::string head = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"long\"; c0 \"";
+    const std::string file = head + std::string(300, 'x') + "\n" +
+                             "7k/5Q2/6K1/8/8/8/8/8 b - - bm Kg8; id \"stalemate\";\n"
+                             "not a position at all\n"
+                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4 Nf3 Zz9; "
+                             "am h4; id \"start\";\n";
+    const auto r = vintrel_test::run_engine("", "--suite s.epd --depth 3 --jobs 2 --results r.jsonl",
+                                            {{"s.epd", file}}, RUN_LIMIT_SECONDS);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const auto lines = lines_of(r.out);
+    EXPECT_EQ(first_missing(lines, {"    1  long +solved .*", "Solved .* of 5 positions.*",
+                                    "Not solved: .*"}),
+              "")
+        << r.out;
+    EXPECT_EQ(first_forbidden(lines, {"runtime error", "AddressSanitizer", "failed"}), "") << r.out;
+    EXPECT_EQ(lines_of(vintrel_test::read_file(r.dir + "/r.jsonl")).size(), 5u);
+}
+
+}  // namespace
