@@ -2,7 +2,13 @@
 // by the interface's "variant" command, each with a rule that only it has.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/fixture.h"
 
@@ -191,5 +197,53 @@ TEST(InterfaceVariant, PerftInTheVariantInForce) {
     EXPECT_TRUE(contains(r.out, "perft 3: 6028")) << r.out;
     EXPECT_TRUE(contains(r.out, "perft 3: 6765")) << r.out;
 }
+
+
+// Self-play games with standard input held open (waiting input would end them), each stage's
+// commands sent once the game before has ended; the output and the game record.
+IniRun self_play(const std::string& ini, const std::vector<std::string>& stages) {
+    char tmpl[] = "/tmp/vintrel-test-XXXXXX";
+    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    if (!ini.empty()) std::ofstream(dir + "/vintrel.ini") << ini;
+    std::string feed;
+    for (size_t i = 0; i < stages.size(); ++i) {
+        feed += "printf '" + stages[i] + "'; ";
+        // A self-play ends with its time line or with the game's end.
+        feed += "while [ \"$(grep -c -E 'time: white|game is over' output.txt)\" -lt " +
+                std::to_string(i + 1) + " ]; do sleep 0.05; done; ";
+    }
+    const std::string cmd = "cd '" + dir + "' && : > output.txt && ( " + feed +
+                            "printf 'quit\\n' ) | timeout 120 '" + VINTREL_BINARY +
+                            "' >> output.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << dir;
+    return {vintrel_test::read_file(dir + "/output.txt"),
+            vintrel_test::read_file(dir + "/games.txt")};
+}
+
+class VariantSelfPlay : public ::testing::TestWithParam<const char*> {};
+
+// The stored-move test behind "wrong mainline-move" knows each variant's men.
+TEST_P(VariantSelfPlay, NoWrongMainlineMove) {
+    const std::string key = GetParam();
+    const IniRun r = self_play(key.empty() ? "" : "*" + key + " 1\n",
+                               {"new\\nsd 2\\ns\\n", "new\\nsd 3\\ns\\n"});
+    EXPECT_FALSE(contains(r.out, "wrong mainline-move")) << key;
+    EXPECT_FALSE(contains(r.out, "Press any key")) << key;
+    // Both games were played: many moves each in the record.
+    EXPECT_GT(std::count(r.games.begin(), r.games.end(), '\n'), 20) << r.games;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, VariantSelfPlay,
+    ::testing::Values("", "variant_nightrider", "variant_knightmate", "variant_chancellor",
+                      "variant_archbishop", "variant_knight_as_wazir", "variant_knight_as_ferz",
+                      "variant_knight_as_vintrel", "variant_knight_as_alfil", "variant_extinct",
+                      "variant_gridchess", "variant_rooksquare", "variant_shatranj",
+                      "variant_fischerandom", "variant_nocastle", "variant_wildcastle"),
+    [](const ::testing::TestParamInfo<const char*>& param_info) {
+        const std::string key = param_info.param;
+        return key.empty() ? std::string("standard") : key.substr(8);
+    });
 
 }  // namespace
