@@ -479,14 +479,17 @@ void computer_and_display() {
             solution_to != 0 && best_move_fr[0] == solution_fr && best_move_to[0] == solution_to)
             q_test = 1;
     }
-    if (report && completed == 0 && (keyboard_stop || time_stop)) {
-        keep_legal_root_moves();
-        // Stopped before its first root move was searched: the first legal one is played, with
-        // the draw score for the score nobody knows.
+    if (report && move_fr[0][0] != END_OF_LIST && !search_abandoned) {
+        const bool stopped_early = completed == 0 && (keyboard_stop || time_stop);
+        if (stopped_early) keep_legal_root_moves();
+        // No root move became the best: the search stopped before the first was searched (the
+        // draw score stands for the score nobody knows), or none scored above the side's own
+        // bound (every move loses at once; the bound is the score). The first legal one is
+        // played.
         if (best_move_fr[0] < FIRST_SQUARE && move_fr[0][0] != END_OF_LIST) {
             best_move_fr[0] = move_fr[0][0];
             best_move_to[0] = move_to[0][0];
-            best_score[0] = draw_score;
+            if (stopped_early) best_score[0] = draw_score;
             pv_length[0] = 0;
         }
         if (move_fr[0][0] == END_OF_LIST) report = false;

@@ -200,25 +200,37 @@ TEST(InterfaceVariant, PerftInTheVariantInForce) {
 
 
 // Self-play games with standard input held open (waiting input would end them), each stage's
-// commands sent once the game before has ended; the output and the game record.
-IniRun self_play(const std::string& ini, const std::vector<std::string>& stages) {
+// commands sent once the game before has ended; the output, the game record and the number of
+// games that ended. The engine's exit status must be 0.
+struct SelfPlayRun {
+    std::string out, games;
+    int ended;
+};
+SelfPlayRun self_play(const std::string& ini, const std::vector<std::string>& stages) {
     char tmpl[] = "/tmp/vintrel-test-XXXXXX";
     const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
     if (!ini.empty()) std::ofstream(dir + "/vintrel.ini") << ini;
-    std::string feed;
+    // A self-play ends with its time line or with the game's end; the wait gives up when the
+    // engine has gone or after two minutes.
+    std::string script = "cd '" + dir + "' || exit 1; mkfifo in || exit 1; : > output.txt; "
+                         "( timeout 120 '" + std::string(VINTREL_BINARY) +
+                         "' < in > output.txt 2>&1; echo $? > status ) & "
+                         "exec 3> in; ended() { grep -c -E "
+                         "'time: white|game is over' output.txt; }; ";
     for (size_t i = 0; i < stages.size(); ++i) {
-        feed += "printf '" + stages[i] + "'; ";
-        // A self-play ends with its time line or with the game's end.
-        feed += "while [ \"$(grep -c -E 'time: white|game is over' output.txt)\" -lt " +
-                std::to_string(i + 1) + " ]; do sleep 0.05; done; ";
+        script += "printf '" + stages[i] + "' >&3; n=0; while [ \"$(ended)\" -lt " +
+                  std::to_string(i + 1) + " ] && [ ! -f status ] && [ $n -lt 2400 ]; do "
+                  "sleep 0.05; n=$((n+1)); done; ";
     }
-    const std::string cmd = "cd '" + dir + "' && : > output.txt && ( " + feed +
-                            "printf 'quit\\n' ) | timeout 120 '" + VINTREL_BINARY +
-                            "' >> output.txt 2>&1";
-    const int rc = std::system(cmd.c_str());
+    script += "printf 'quit\\n' >&3; exec 3>&-; wait; exit $(cat status)\n";
+    std::ofstream(dir + "/run.sh") << script;
+    const int rc = std::system(("sh '" + dir + "/run.sh'").c_str());
     EXPECT_EQ(rc, 0) << dir;
-    return {vintrel_test::read_file(dir + "/output.txt"),
-            vintrel_test::read_file(dir + "/games.txt")};
+    const std::string out = vintrel_test::read_file(dir + "/output.txt");
+    int ended = 0;
+    for (size_t at = 0; (at = out.find("time: white", at)) != std::string::npos; ++at) ++ended;
+    for (size_t at = 0; (at = out.find("game is over", at)) != std::string::npos; ++at) ++ended;
+    return {out, vintrel_test::read_file(dir + "/games.txt"), ended};
 }
 
 class VariantSelfPlay : public ::testing::TestWithParam<const char*> {};
@@ -226,12 +238,13 @@ class VariantSelfPlay : public ::testing::TestWithParam<const char*> {};
 // The stored-move test behind "wrong mainline-move" knows each variant's men.
 TEST_P(VariantSelfPlay, NoWrongMainlineMove) {
     const std::string key = GetParam();
-    const IniRun r = self_play(key.empty() ? "" : "*" + key + " 1\n",
-                               {"new\\nsd 2\\ns\\n", "new\\nsd 3\\ns\\n"});
+    const SelfPlayRun r = self_play(key.empty() ? "" : "*" + key + " 1\n",
+                                    {"new\\nsd 2\\ns\\n", "new\\nsd 3\\ns\\n"});
     EXPECT_FALSE(contains(r.out, "wrong mainline-move")) << key;
     EXPECT_FALSE(contains(r.out, "Press any key")) << key;
-    // Both games were played: many moves each in the record.
-    EXPECT_GT(std::count(r.games.begin(), r.games.end(), '\n'), 20) << r.games;
+    EXPECT_FALSE(contains(r.out, "Looooooooooop")) << key;
+    EXPECT_GE(r.ended, 2) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_GT(std::count(r.games.begin(), r.games.end(), '\n'), 6) << r.games;
 }
 
 INSTANTIATE_TEST_SUITE_P(
