@@ -103,7 +103,8 @@ TEST(ConfiguredVariant, ReportAndDefaultsAtStartUp) {
     const IniRun r = run_with_ini("*variant_shatranj 1\n*bishop_pair 35\n*queen_piece_value 2500\n", "quit\n");
     for (const char* line : {"vintrel.ini found. Loading values....   \n\n",
                              "\nvariant 'shatranj' selected\nbishop pair                  = 10\n",
-                             "queen piece value            = 2500\n", "\ndone. \n\n",
+                             "queen piece value            = 2500 out of range, kept 1050\n",
+                             "\ndone. \n\n",
                              "open random moves weight     = 16 [variant selected]\n"})
         EXPECT_TRUE(contains(r.out, line)) << line;
 }
