@@ -48,17 +48,16 @@ void ask(const char* prompt, int* target);
 // Prints the request and waits for a whole line; under the protocol not at all.
 void press_any_key_to_continue();
 
-// --- read-ahead, for a stop rule ---------------------------------------------------------------
+// --- read-ahead, for a protocol's stop rule ---------------------------------------------------
 
-// What is waiting on standard input, read into the queue without blocking.
-void read_ahead();
-// The length of the complete line that starts at offset in the queue (its line end included),
-// or 0 when no complete line starts there; waiting_text(offset) is where it starts.
-int waiting_line_length(int offset);
-const char* waiting_text(int offset);
-// Takes the first length characters of the queue away (a line answered at once).
-void drop_waiting(int length);
-// The end of input has been seen, or the queue is full: no more lines can come in.
-bool nothing_more_can_come();
+// A protocol's stop rule asks through this what the lines waiting ask of a running search.
+// What is waiting on standard input is read into the queue without blocking; then, from the
+// front, each complete line that answer_at_once answers (given its first word and the rest of
+// the line; nullptr: none is) is answered and taken away; of the others each line's first word
+// is given to asks, which says what that line asks (INPUT_GO_ON, INPUT_MOVE_NOW or
+// INPUT_ABANDON of search/clock.h). The lines stay queued for the loop. Returns the strongest
+// ask; when nothing more can come in (the end of input, or a full queue) at least the move now.
+int ask_of_waiting_lines(bool (*answer_at_once)(const char* word, const char* rest),
+                         int (*asks)(const char* word));
 
 }  // namespace vintrel

@@ -10,6 +10,7 @@
 #include "eval/eval.h"
 #include "frontend/records/output.h"
 #include "frontend/startup/startup.h"
+#include "pgn/pgn.h"
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/clock.h"
@@ -31,7 +32,7 @@ char iniKeys[INI_KEY_SLOTS][INI_KEY_CHARS] = {
     "exchange_factor", "bishop_pair", "king_in_centre", "king_in_corner",
     "pieces_near_enemy_king", "rooks_placement", "mobility_weight", "centre_weight",
     "open_weight", "king_safety_weight", "open_random_moves_weight", "pawn_structure_weight",
-    "resign_in_lost_position", "adjust_time",
+    "resign_in_lost_position", "adjust_time", "pgn_score_view",
 };
 // clang-format on
 
@@ -103,7 +104,7 @@ void report_random_weight(const IniKey& k, int v) {
 constexpr Fixed NV = Fixed::never, SH = Fixed::with_shatranj, AV = Fixed::with_any_variant;
 
 // In the order of iniKeys. Defaults are the initial values of the globals.
-const IniKey KEY_TABLE[INI_KEY_NAMES] = {
+const IniKey KEY_TABLE[INI_NUMBER_KEYS] = {
     {"variant_nightrider", &nightrider_variant, nullptr, 0, NV, 0, "nightrider", report_variant, 0, 1},
     {"variant_knightmate", &knightmate_variant, nullptr, 0, NV, 0, "knightmate", report_variant, 0, 1},
     {"variant_chancellor", &chancellor_variant, nullptr, 0, NV, 0, "chancellor", report_variant, 0, 1},
@@ -203,6 +204,19 @@ bool read_token(FILE* file, char* token, int size) {
     return true;
 }
 
+// The PGN analyser's score view: a word. Any other word keeps the view in force.
+void set_score_view(const char* value) {
+    const char* label = "pgn score view               = ";
+    ScoreView view = pgn_score_view;
+    if (value == nullptr || parse_score_view(value, view)) {
+        pgn_score_view = view;
+        printf("%s%s\n", label, score_view_name(pgn_score_view));
+    } else {
+        printf("%s%s (\"%.40s\" is not next or mover, kept)\n", label,
+               score_view_name(pgn_score_view), value);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -239,29 +253,32 @@ void apply_key(const IniKey& k, const char* value) {
 
 void SetINIKey(const char* key, const char* value) {
     const int i = key_index(key);
-    if (i >= 0) apply_key(KEY_TABLE[i], value);
+    if (i == INI_SCORE_VIEW_KEY)
+        set_score_view(value);
+    else if (i >= 0)
+        apply_key(KEY_TABLE[i], value);
 }
 
-void read_ini_stream(FILE* file) {
+void read_ini_stream(FILE* ini) {
     bool seen[INI_KEY_NAMES] = {};
     static char key[INI_KEY_TOKEN];
     static char value[INI_VALUE_TOKEN];
     bool have_key = false;  // a "*" token already read as the next key
     for (;;) {
         if (!have_key) {
-            int c = getc(file);
-            while (c != EOF && c != '*') c = getc(file);  // everything outside a key is comment
+            int c = getc(ini);
+            while (c != EOF && c != '*') c = getc(ini);  // everything outside a key is comment
             if (c == EOF) break;
-            if (!read_token(file, key, INI_KEY_TOKEN)) break;
+            if (!read_token(ini, key, INI_KEY_TOKEN)) break;
         }
         have_key = false;
-        const bool got_value = read_token(file, value, INI_VALUE_TOKEN);
+        const bool got_value = read_token(ini, value, INI_VALUE_TOKEN);
         // A "*" where the value should be starts the next key: this one has no value and
         // counts as not given (reported after "done." with the value in force).
         const bool missing = !got_value || value[0] == '*';
         const int i = key_index(key);
         if (i >= 0 && !missing) {
-            apply_key(KEY_TABLE[i], value);
+            SetINIKey(key, value);
             seen[i] = true;
         }
         if (got_value && value[0] == '*') {
@@ -271,7 +288,7 @@ void read_ini_stream(FILE* file) {
             key[n] = '\0';
             have_key = true;
             if (key[0] == '\0') {  // a lone "*": the key is the next token
-                if (!read_token(file, key, INI_KEY_TOKEN)) break;
+                if (!read_token(ini, key, INI_KEY_TOKEN)) break;
             }
         }
         if (!got_value) break;
@@ -282,14 +299,14 @@ void read_ini_stream(FILE* file) {
 }
 
 void ReadINIFile() {
-    FILE* file = fopen(INI_FILE_NAME, "rb");
-    if (!file) {
-        printf("\nNo %s file found - setting internal default values.\n\n", INI_FILE_NAME);
+    FILE* ini = fopen(INI_FILE_NAME, "rb");
+    if (!ini) {
+        printf("\nNo %s ini found - setting internal default values.\n\n", INI_FILE_NAME);
         return;
     }
     printf("\n%s found. Loading values....   \n\n", INI_FILE_NAME);
-    read_ini_stream(file);
-    fclose(file);
+    read_ini_stream(ini);
+    fclose(ini);
 }
 
 bool variant_command(const char* name) {
@@ -314,12 +331,29 @@ void select_variant_for_new_game() {
     select_variant();
 }
 
+void read_ini_score_view() {
+    FILE* ini = fopen(INI_FILE_NAME, "rb");
+    if (!ini) return;
+    static char key[INI_KEY_TOKEN];
+    static char value[INI_VALUE_TOKEN];
+    for (int c = getc(ini); c != EOF; c = getc(ini)) {
+        if (c != '*') continue;
+        if (!read_token(ini, key, INI_KEY_TOKEN) || !read_token(ini, value, INI_VALUE_TOKEN))
+            break;
+        if (key_index(key) != INI_SCORE_VIEW_KEY) continue;
+        ScoreView view = pgn_score_view;
+        if (parse_score_view(value, view)) pgn_score_view = view;
+    }
+    fclose(ini);
+}
+
 void restore_ini_defaults() {
     for (const IniKey& k : KEY_TABLE) {
         if (k.global) *k.global = k.builtin;
         if (k.byte_global) *k.byte_global = static_cast<signed char>(k.builtin);
     }
     variant = 0;
+    pgn_score_view = ScoreView::next;
 }
 
 }  // namespace vintrel
