@@ -301,7 +301,7 @@ void read_ini_stream(FILE* ini) {
 void ReadINIFile() {
     FILE* ini = fopen(INI_FILE_NAME, "rb");
     if (!ini) {
-        printf("\nNo %s ini found - setting internal default values.\n\n", INI_FILE_NAME);
+        printf("\nNo %s file found - setting internal default values.\n\n", INI_FILE_NAME);
         return;
     }
     printf("\n%s found. Loading values....   \n\n", INI_FILE_NAME);
