@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "eval/eval.h"
 #include "frontend/records/game_record.h"
@@ -32,7 +33,12 @@ size_t strlcpy(char* destination, const char* source) {
     return n;
 }
 
+// The code of a man's letter in the variant in force, 0 for a letter that names none: U and M
+// are knightmate's king and mann, H the nightrider; K and N stand for those men everywhere, as
+// the protocol's positions write them.
 static int man_code(char c) {
+    if ((c == 'U' || c == 'u' || c == 'M' || c == 'm') && chess_variant != CODE_KNIGHTMATE) return 0;
+    if ((c == 'H' || c == 'h') && chess_variant != CODE_NIGHTRIDER) return 0;
     switch (c) {
         case 'K': case 'U': return KING;
         case 'k': case 'u': return -KING;
@@ -107,6 +113,10 @@ static bool square_attacked(const Placement& pl, int square, int by) {
     return false;
 }
 
+// Set-up counts the digits of xxx down to "0" as it reads them; only the speed test reads such a
+// string again, where a 0 stands for a digit used up (no square), not for a typing error.
+static bool rereading_used_up_string = false;
+
 // Reads the eight rank fields of text into pl. Refuses what is not a position.
 static bool read_placement(const char* text, Placement& pl) {
     for (int s = 0; s < BOARD_CELLS; ++s) pl.board[s] = BORDER;
@@ -116,6 +126,7 @@ static bool read_placement(const char* text, Placement& pl) {
     pl.digit_count = 0;
 
     int i = 0;
+    bool short_rank = false;  // said after the faults found on the way
     for (int rank = 8; rank >= 1; --rank) {
         const int first = 10 * (rank + 1) + 1;
         int filled = 0;  // squares of this rank field read so far
@@ -125,6 +136,8 @@ static bool read_placement(const char* text, Placement& pl) {
             const char c = text[i];
             if (c == '\0' || c == '\n' || c == '\r') return refuse("fewer than eight ranks");
             if (c == '0') {
+                // A digit the set-up has used up (the speed test reads its string again).
+                if (!rereading_used_up_string) return refuse("a 0 in a rank");
                 ++i;
                 continue;
             }
@@ -150,6 +163,7 @@ static bool read_placement(const char* text, Placement& pl) {
             filled += squares;
             ++i;
         }
+        if (filled < 8 && !rereading_used_up_string) short_rank = true;
     }
     pl.side_index = i + 1;
     const char side = text[pl.side_index];
@@ -169,12 +183,23 @@ static bool read_placement(const char* text, Placement& pl) {
             return refuse("a pawn on the first or last rank");
     }
     if (count[KING + 7] == 0 || count[-KING + 7] == 0) return refuse("a colour without a king");
+    // Every pawn could promote to the one kind: the lists hold ten men of a kind, so a position
+    // in which promotions could make an eleventh is refused (none comes from a game's start).
+    for (const int colour : {WHITE, BLACK}) {
+        const int pawns = count[PAWN * colour + 7];
+        for (const int kind : {KNIGHT, BISHOP, ROOK, QUEEN}) {
+            if (chess_variant == CODE_SHATRANJ && kind != QUEEN) continue;  // the ferz alone
+            if (count[kind * colour + 7] + pawns > MAX_MEN_OF_KIND)
+                return refuse("promotions could make more than ten men of one kind");
+        }
+    }
     // The side to move could take the king: no move can have led here, and the search would
     // find every move of the side to move illegal.
     const bool white_to_move = side == 'w';
     if (square_attacked(pl, white_to_move ? pl.black_king : pl.white_king,
                         white_to_move ? WHITE : BLACK))
         return refuse("the side not to move is in check");
+    if (short_rank) return refuse("a rank with fewer than eight squares");
     return true;
 }
 
@@ -290,6 +315,11 @@ bool set_fen(const char* fen) {
     if (n < 2) return refuse("no side to move");
     if (strcmp(fields[1], "w") != 0 && strcmp(fields[1], "b") != 0)
         return refuse("the side to move is neither w nor b");
+    // Refused before anything is set up, so that the board stays as it was.
+    const bool ep_given = n >= 4 && strcmp(fields[3], "-") != 0;
+    if (ep_given && !(fields[3][0] >= 'a' && fields[3][0] <= 'h' && fields[3][1] >= '1' &&
+                      fields[3][1] <= '8' && fields[3][2] == '\0'))
+        return refuse("an en-passant field that is neither - nor a square");
     char text[TEXT_BUFFER];
     snprintf(text, sizeof text, "%.200s %.20s", fields[0], fields[1]);
     strlcpy(xxx, text);
@@ -307,8 +337,7 @@ bool set_fen(const char* fen) {
     } else if (n >= 3) {
         r.castle_w_short = r.castle_w_long = r.castle_b_short = r.castle_b_long = 0;
     }
-    if (n >= 4 && fields[3][0] >= 'a' && fields[3][0] <= 'h' && fields[3][1] >= '1' &&
-        fields[3][1] <= '8') {
+    if (ep_given) {
         const int e = (fields[3][0] - 'a' + 1) + 10 * (fields[3][1] - '0' + 1);
         // As a double step in play sets it: only when a pawn of the side to move stands beside.
         const int pawn_sq = e - 10 * wh_bl;       // the pawn that just double-stepped
@@ -350,7 +379,9 @@ void new_game() {
     if (speedfactor <= 0) {
         printf("running PC-speedtest...");
         const double start = henttid();
+        rereading_used_up_string = true;
         for (int i = 0; i < SPEED_TEST_SETUPS; ++i) make_array_ply_zero();
+        rereading_used_up_string = false;
         pctid = (henttid() - start) / 100;
         if (pctid == 0) pctid = 0.01;
         speedfactor = static_cast<int>(500 / pctid);

@@ -231,15 +231,21 @@ int input_asks_stop() {
     return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
 }
 
+bool early_input_look_due() {
+    return timeusedthismove >= EARLY_INPUT_GRACE;
+}
+
 bool stop_inside_subtree() {
-    if (iteration < 2) return false;  // iteration 1 ends before a move is known
+    // The hard limit holds in every iteration: a stop before the first root move is done
+    // leaves the driver to play the first legal one.
     const double limit = hard_limit();
     henttid();
     if (limit > 0 && timeusedthismove > limit) {
         time_stop = 1;
         return true;
     }
-    if (iteration < 3 || !poll_input || timeusedthismove < next_input_look) return false;
+    if (!poll_input || timeusedthismove < next_input_look) return false;
+    if (iteration < 3 && !early_input_look_due()) return false;
     next_input_look = timeusedthismove + 1;
     const int asked = input_asks_stop();
     if (asked == INPUT_GO_ON) return false;
