@@ -186,6 +186,8 @@ Next dispatch(char* line) {
 
 namespace {
 
+constexpr double SCRIPT_PATIENCE_SECONDS = 10;
+
 // What the lines of a script at the console ask: what they ask under the protocol, except
 // that its closing "quit" or "exit" waits; the strongest ask is kept in script_asked.
 int script_asked = INPUT_GO_ON;
@@ -202,12 +204,15 @@ int search_input_request() {
     // A person at the console: any key asks for the move now, and stays unread.
     if (!xboard && input_is_terminal()) return input_waiting() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
     // A script at the console (a pipe, a file) is read as the protocol is, except that its
-    // closing "quit" or "exit" and its end wait until the search has reached its limit (a
-    // depth, a clock, a node count): they end the session, they do not hurry it. A search
-    // without a limit (an analysis, a depth left at the cap) still ends with them.
-    const bool limited = last_iteration < DEPTH_CAP || secprmove > 0 || hard_limit() > 0 ||
-                         node_cap > 0;
-    if (!xboard && !analyze_on && limited) {
+    // closing "quit" or "exit" and its end wait until the search has reached its limit: they
+    // end the session, they do not hurry it. A clock or a node count ends a search for sure; a
+    // depth alone is waited for SCRIPT_PATIENCE seconds, since some settings make even a
+    // shallow search endless. A search without a limit (an analysis) ends with them at once.
+    henttid();  // brings timeusedthismove up to date
+    const bool ends_by_itself = secprmove > 0 || hard_limit() > 0 || node_cap > 0;
+    const bool depth_waited_for = last_iteration < DEPTH_CAP &&
+                                  timeusedthismove < SCRIPT_PATIENCE_SECONDS * 100;
+    if (!xboard && !analyze_on && (ends_by_itself || depth_waited_for)) {
         script_asked = INPUT_GO_ON;
         ask_of_waiting_lines(nullptr, script_line_request);
         return script_asked;  // the lines' asks alone: the end of the script is no stop
