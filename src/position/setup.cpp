@@ -66,13 +66,14 @@ static constexpr EmptyCells EMPTY_CELLS = empty_cells();
 
 // What a character of a rank field is: a man code, a run of empty squares (1..8, as
 // EMPTY_RUN + n), a separator, the end of the text, '0' (passed over) or none of them.
-inline constexpr signed char NOT_PLACEMENT = 0, EMPTY_RUN = 16, SEPARATOR = 32, TEXT_END = 33,
+inline constexpr signed char NOT_PLACEMENT = 40, EMPTY_RUN = 16, SEPARATOR = 32, TEXT_END = 33,
                              ZERO_DIGIT = 34;
 struct CharKinds {
     signed char kind[256];
 };
 static constexpr CharKinds char_kinds() {
     CharKinds k{};
+    for (signed char& kind : k.kind) kind = NOT_PLACEMENT;
     for (int c = '1'; c <= '8'; ++c) k.kind[c] = static_cast<signed char>(EMPTY_RUN + c - '0');
     k.kind[static_cast<unsigned char>('/')] = k.kind[static_cast<unsigned char>(' ')] = SEPARATOR;
     k.kind[0] = k.kind[static_cast<unsigned char>('\n')] = k.kind[static_cast<unsigned char>('\r')] =
@@ -90,7 +91,18 @@ static constexpr CharKinds char_kinds() {
 }
 static constexpr CharKinds CHAR_KINDS = char_kinds();
 static int char_kind(char c) { return CHAR_KINDS.kind[static_cast<unsigned char>(c)]; }
-static constexpr bool is_man_kind(int k) { return (k != NOT_PLACEMENT) & (k >= -KING) & (k <= KING); }
+// No kind lies in -1..1, so one range test finds the men.
+static constexpr bool is_man_kind(int k) {
+    return static_cast<unsigned>(k + KING) <= static_cast<unsigned>(2 * KING);
+}
+static constexpr bool men_kinds_apart() {
+    for (int c = 0; c < 256; ++c) {
+        const int k = char_kinds().kind[c];
+        if (k >= -1 && k <= 1) return false;
+    }
+    return true;
+}
+static_assert(men_kinds_apart(), "is_man_kind tells a man by its range alone");
 static_assert(char_kinds().kind[static_cast<unsigned char>('S')] == ROOK &&
                   char_kinds().kind[static_cast<unsigned char>('u')] == -KING &&
                   char_kinds().kind[static_cast<unsigned char>('8')] == EMPTY_RUN + 8 &&
