@@ -472,7 +472,9 @@ void record_worst(int s, int r) {
 // an exchange costs a walk of eight lines, a verdict a few reads. The attack tables still
 // describe the board before the move. Where a rule keeps a value that the move did change, it
 // does so on purpose: the ordering wants the worst exposure cheaply, not exactly. For White
-// (Black mirrors colours, tables and pawn directions):
+// (Black mirrors colours, tables and pawn directions; "ahead" and "behind" below are the sign
+// of the step, so on a rank a step of +1 counts as ahead for White and behind for Black, and
+// there the two colours' walks are not each other's mirror image):
 //
 // The mover itself (s = t): recompute when Black attacked t or f before the move (the man
 //   may now stand en prise, or have escaped); else keep, which is 0 here: nothing attacked it.
