@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/input/input.h"
+#include "frontend/records/output.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "position/variants.h"
