@@ -6,6 +6,10 @@
 
 namespace vintrel {
 
+// 1 after the "xboard" command: a program reads and writes the lines; no prompt is printed and
+// no key is waited for (the printers leave out what would confuse it).
+inline int xboard = 0;
+
 inline constexpr int LINE_PIECE = 256;            // a line is read in pieces of 255 characters
 inline constexpr int INPUT_QUEUE_BYTES = 65536;   // lines read ahead during a search
 
@@ -34,6 +38,9 @@ int read_answer_key();
 void skipgarbage();
 // One blank-delimited word into xxx, then the rest of its line is discarded.
 void scanf_string();
+// The next line that is not empty, without its line end, into text (at most size - 1
+// characters; the rest of a longer line is discarded).
+void read_answer_line(char* text, int size);
 // One line: a leading decimal number goes into *target; a line without one keeps the value.
 void scanf_int(int* target);
 // Prints the prompt, then reads the answer as scanf_int does.
@@ -41,17 +48,16 @@ void ask(const char* prompt, int* target);
 // Prints the request and waits for a whole line; under the protocol not at all.
 void press_any_key_to_continue();
 
-// --- read-ahead, for a stop rule ---------------------------------------------------------------
+// --- read-ahead, for a protocol's stop rule ---------------------------------------------------
 
-// What is waiting on standard input, read into the queue without blocking.
-void read_ahead();
-// The length of the complete line that starts at offset in the queue (its line end included),
-// or 0 when no complete line starts there; waiting_text(offset) is where it starts.
-int waiting_line_length(int offset);
-const char* waiting_text(int offset);
-// Takes the first length characters of the queue away (a line answered at once).
-void drop_waiting(int length);
-// The end of input has been seen, or the queue is full: no more lines can come in.
-bool nothing_more_can_come();
+// A protocol's stop rule asks through this what the lines waiting ask of a running search.
+// What is waiting on standard input is read into the queue without blocking; then, from the
+// front, each complete line that answer_at_once answers (given its first word and the rest of
+// the line; nullptr: none is) is answered and taken away; of the others each line's first word
+// is given to asks, which says what that line asks (INPUT_GO_ON, INPUT_MOVE_NOW or
+// INPUT_ABANDON of search/clock.h). The lines stay queued for the loop. Returns the strongest
+// ask; when nothing more can come in (the end of input, or a full queue) at least the move now.
+int ask_of_waiting_lines(bool (*answer_at_once)(const char* word, const char* rest),
+                         int (*asks)(const char* word));
 
 }  // namespace vintrel

@@ -6,6 +6,7 @@
 #include "frontend/input/input.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/takeback.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "position/board.h"
@@ -30,8 +31,7 @@ void print_time_line() {
 
 void leave_game_mode() {
     info_out = saved_info_out;
-    if (gi) fclose(gi);
-    gi = nullptr;
+    close_game_trace();
     gameplay = 0;
     root_list_stale = true;  // the next typed move is checked against a fresh list
 }
@@ -122,7 +122,7 @@ Next engine_turn() {
         }
         intern = static_cast<signed char>(-intern);  // the search plays the side to move
         if (magic == 22) init_hash();
-        const long record_offset = save_games == 1 && pgn ? ftell(pgn) : -1;
+        const long record_offset = game_record_offset();
         computer_and_display();
         add_movetime(henttid() - startmovetime);
         if (search_abandoned) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frontend/startup/config.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "position/board.h"
 #include "position/setup.h"
@@ -16,15 +17,6 @@ namespace vintrel {
 
 void catch_sigint(int signal) {
     std::signal(signal, catch_sigint);  // an interrupt from the interface never stops the engine
-}
-
-void print_pc_speed() {
-    printf("\nPC-timetest:%5.2f ", pctid);
-    printf("\nPC-speedfactor: %d ", speedfactor);
-    if (pctid <= 0) {
-        speedfactor = 500;
-        puts("\n\n\n\nPC-timetest failed - leave Vintrel and restart.");
-    }
 }
 
 void print_banner() {
