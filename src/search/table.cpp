@@ -84,7 +84,11 @@ void release_table_store() {
 void calculate_hashkey() {
     // The eight squares of each rank; the border cells between ranks hold no man.
     uint32_t idx = 0, id = 0;
+    constexpr uint64_t EMPTY_RANK = 0x0101010101010101ull * static_cast<unsigned char>(EMPTY);
     for (int a = SQ_A1; a <= SQ_A8; a += 10) {
+        uint64_t rank;
+        std::memcpy(&rank, sq + a, sizeof rank);
+        if (rank == EMPTY_RANK) continue;  // no man on the rank
         for (int s = a; s < a + 8; ++s) {
             const int c = sq[s];
             if (!is_man(c)) continue;
