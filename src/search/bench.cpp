@@ -40,6 +40,7 @@ double bench(bool print) {
     static GameState game;  // the game goes on afterwards exactly as it stood
     save_game_state(game);
 
+    use_builtin_table();  // the signature is the built-in table's, whatever size was chosen
     last_iteration = BENCH_DEPTH;
     poll_input = 0;  // waiting input must not end a bench early
     dummy_search = 1;
@@ -74,7 +75,7 @@ double bench(bool print) {
     seconds_per_move = saved_seconds_per_move, gameinxmin = saved_levels[1];
     moves_inxmin = saved_levels[2], Fischerstartmin = saved_levels[3], mateinx = saved_levels[4];
     secprmove = saved_secprmove;
-    init_hash();
+    use_chosen_table();  // clears it, as the bench leaves every table it used
     restore_game_state(game);
     return total;
 }
