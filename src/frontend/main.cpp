@@ -1,9 +1,9 @@
 // Vintrel: a console chess engine for chess and variants, speaking the xboard protocol.
 #include <cstdio>
 
-#include "frontend/commands.h"
-#include "frontend/output.h"
-#include "frontend/startup.h"
+#include "frontend/protocol/commands.h"
+#include "frontend/records/output.h"
+#include "frontend/startup/startup.h"
 #include "pgn/pgn.h"
 #include "position/setup.h"
 #include "search/table.h"

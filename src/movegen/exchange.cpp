@@ -11,7 +11,7 @@
 #endif
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "search/search.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/menu.h"
-#include "frontend/output.h"
+#include "frontend/console/menu.h"
+#include "frontend/records/output.h"
 
 namespace vintrel {
 

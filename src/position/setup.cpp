@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
-#include "frontend/startup.h"
+#include "frontend/records/output.h"
+#include "frontend/startup/startup.h"
 #include "position/board.h"
 #include "position/variants.h"
 #include "search/clock.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "position/setup.h"
 #include "search/clock.h"

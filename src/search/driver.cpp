@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "movegen/order.h"
 #include "position/setup.h"

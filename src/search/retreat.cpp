@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "position/variants.h"

@@ -11,7 +11,7 @@
 #include <sys/mman.h>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "search/search.h"
 
 namespace vintrel {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "frontend/config.h"
+#include "frontend/startup/config.h"
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/search.h"

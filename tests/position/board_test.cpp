@@ -6,7 +6,7 @@
 
 #include "position/board.h"
 #include "position/setup.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "position/variants.h"
 #include "search/search.h"
 #include "search/table.h"

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/output.h"
-#include "frontend/startup.h"
+#include "frontend/records/output.h"
+#include "frontend/startup/startup.h"
 #include "search/search.h"
 #include "search/table.h"
 

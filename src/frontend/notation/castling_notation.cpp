@@ -1,5 +1,5 @@
 // fischerandom castlings in the interface's notation.
-#include "frontend/castling_notation.h"
+#include "frontend/notation/castling_notation.h"
 
 #include <cstdio>
 #include <cstring>

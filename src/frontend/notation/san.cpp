@@ -1,5 +1,5 @@
 // SAN move texts of test-suite files, matched against the legal moves at ply 0.
-#include "frontend/san.h"
+#include "frontend/notation/san.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,13 @@
 // Taking moves back: a copy of the game position before every move, so that "undo" restores
 // exactly what the board, the piece lists, the rights and the repetition history held.
-#include "frontend/takeback.h"
+#include "frontend/protocol/takeback.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "position/board.h"
 #include "search/game_state.h"
 #include "search/search.h"

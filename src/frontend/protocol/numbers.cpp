@@ -1,5 +1,5 @@
 // Reading numbers from command lines.
-#include "frontend/numbers.h"
+#include "frontend/protocol/numbers.h"
 
 #include <cerrno>
 #include <cmath>

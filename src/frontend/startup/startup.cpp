@@ -1,11 +1,11 @@
 // Start-up: streams, signal, configuration, table store, key tables, first game, banner.
-#include "frontend/startup.h"
+#include "frontend/startup/startup.h"
 
 #include <csignal>
 #include <cstdio>
 
-#include "frontend/config.h"
-#include "frontend/output.h"
+#include "frontend/startup/config.h"
+#include "frontend/records/output.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"

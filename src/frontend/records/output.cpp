@@ -1,12 +1,12 @@
 // Square, piece and score texts, time texts, the search-line view and the game record.
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "eval/endgame.h"
 #include "eval/eval.h"
-#include "frontend/castling_notation.h"
+#include "frontend/notation/castling_notation.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"

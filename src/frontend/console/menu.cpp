@@ -1,6 +1,6 @@
 // The console menu: levels, search and evaluation switches, built-in positions, one move,
 // statistics, the test-suite runner and the PGN analyser.
-#include "frontend/menu.h"
+#include "frontend/console/menu.h"
 
 #include <unistd.h>
 
@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
-#include "frontend/startup.h"
-#include "frontend/testrunner.h"
+#include "frontend/records/output.h"
+#include "frontend/startup/startup.h"
+#include "frontend/suites/testrunner.h"
 #include "pgn/pgn.h"
 #include "position/board.h"
 #include "position/setup.h"

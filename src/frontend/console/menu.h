@@ -14,7 +14,7 @@ void scanf_string();
 void scanf_int(int* target);
 // Prints the prompt, then reads the answer as scanf_int does.
 void ask(const char* prompt, int* target);
-// press_any_key_to_continue (declared in frontend/output.h, which the core includes) is
+// press_any_key_to_continue (declared in frontend/records/output.h, which the core includes) is
 // defined with these routines: it waits for a whole line, and under the protocol not at all.
 // Says that the position is loaded and how to analyse it, then waits for a key.
 void loaded_pos();

@@ -1,5 +1,5 @@
 // The command loop's input: a line buffer over standard input, shared with the search's poll.
-#include "frontend/input.h"
+#include "frontend/input/input.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "search/clock.h"
 #include "search/search.h"
 

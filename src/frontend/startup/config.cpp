@@ -1,14 +1,14 @@
 // The configuration file: every key's global, its built-in default, its fixed variant value
 // and its report line.
-#include "frontend/config.h"
+#include "frontend/startup/config.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
-#include "frontend/startup.h"
+#include "frontend/records/output.h"
+#include "frontend/startup/startup.h"
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/clock.h"
