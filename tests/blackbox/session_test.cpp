@@ -224,13 +224,13 @@ TEST(SessionThinking, LineEndsAtOnce) {
 struct ResignCase {
     const char* name;
     bool protocol;
-    const char* last_line;  // the line after "Vintrel resigns"
+    const char* last_line;  // "Vintrel resigns" (marked under the protocol) and the line after
 };
 void PrintTo(const ResignCase& c, std::ostream* os) { *os << c.name; }
 
 const ResignCase RESIGN_CASES[] = {
-    {"protocol", true, "resign"},
-    {"console", false, "computer resigns"},
+    {"protocol", true, "# Vintrel resigns\nresign"},
+    {"console", false, "Vintrel resigns\ncomputer resigns"},
 };
 
 class Resignation : public ::testing::TestWithParam<ResignCase> {};
@@ -243,7 +243,7 @@ TEST_P(Resignation, ThirdLostMove) {
                               "setboard k7/8/8/8/3R4/8/7Q/7K b - - 0 1\nsd 3\ngo\n"
                               "d4e4\ne4f4\nping 1\n";
     const vintrel_test::RunResult r = vintrel_test::run_engine(input);
-    const std::string resigns = std::string("\nVintrel resigns\n") + c.last_line + "\n";
+    const std::string resigns = std::string("\n") + c.last_line + "\n";
     EXPECT_NE(std::string::npos, r.out.find(resigns)) << r.out;
     if (c.protocol) {
         EXPECT_EQ(std::string::npos, r.out.find("computer resigns"));
@@ -374,21 +374,22 @@ TEST(SessionAnalysis, UndoDuringAnalysis) {
     expect_legal_line("new\n", std::string("e2e4\ne7e5\n") + moves_of(lines.back()));
 }
 
-// The summary line after the move of an "sd 6" search; with input sent while it thinks.
+// The last thinking line before the move of an "sd 6" search; with input sent while it thinks.
 std::string summary_after_move(const std::string& during_search) {
     Session s;
     go_after(s, std::string("post\n") + MIDDLEGAME + "sd 6\n");
-    EXPECT_TRUE(s.wait_for(THINKING, 10).found);
+    const Session::Reply first = s.wait_for(THINKING, 10);
+    EXPECT_TRUE(first.found);
     if (!during_search.empty()) s.send(during_search);
     const Session::Reply move = s.wait_for(MOVE_LINE + "|pong 3", 60);
     EXPECT_TRUE(move.found);
     EXPECT_TRUE(std::regex_match(move.line, std::regex(MOVE_LINE))) << "pong comes after the move";
-    const Session::Reply summary = s.wait_for(THINKING, 10);
-    EXPECT_TRUE(summary.found);
+    std::vector<std::string> lines = thinking_lines(move.before);
+    if (lines.empty()) lines.push_back(first.line);
     if (!during_search.empty()) {
         EXPECT_TRUE(s.wait_for("pong 3", 10).found);
     }
-    return summary.line;
+    return lines.back();
 }
 
 // A draw offer, a ping and the clocks wait for the move: the search is the same, node for

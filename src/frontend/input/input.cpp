@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/records/output.h"
+#include "frontend/records/protocol_lines.h"
 #include "search/clock.h"
 #include "search/search.h"
 
@@ -87,7 +88,7 @@ void answer_in_place() {
             answer_stat01();
         } else if (strcmp(word, "ping") == 0) {
             const char* rest = static_cast<const char*>(memchr(queue_text, 'g', length)) + 1;
-            printf("\npong %d\n", atoi(rest));
+            protocol_line("pong %d", atoi(rest));
         } else {
             return;
         }
@@ -131,9 +132,44 @@ bool read_command_line(char* line, int size) {
     }
 }
 
+namespace {
+
+void drop_at(int offset, int length) {
+    memmove(queue_text + offset, queue_text + offset + length, queue_length - offset - length);
+    queue_length -= length;
+}
+
+// The loop's verdict on each waiting line, oldest first.
+int ask_the_loop() {
+    for (int at = 0, length; (length = complete_line_at(at)) > 0;) {
+        char line[INPUT_QUEUE_BYTES];
+        memcpy(line, queue_text + at, length);
+        line[length] = '\0';
+        switch (waiting_line_verdict(line)) {
+            case Waiting::keep:
+                at += length;
+                break;
+            case Waiting::answered:
+                drop_at(at, length);
+                break;
+            case Waiting::ponder_hit:
+                drop_at(at, length);
+                return INPUT_PONDER_HIT;
+            case Waiting::move_now:
+                return INPUT_MOVE_NOW;
+            case Waiting::abandon:
+                return INPUT_ABANDON;
+        }
+    }
+    return input_ended || queue_length >= INPUT_QUEUE_BYTES ? INPUT_MOVE_NOW : INPUT_GO_ON;
+}
+
+}  // namespace
+
 int search_input_request() {
     if (!xboard) return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;  // the operator's key
     read_waiting_bytes();
+    if (waiting_line_verdict) return ask_the_loop();
     if (analyze_on) answer_in_place();
     int asked = INPUT_GO_ON;
     for (int at = 0, length; (length = complete_line_at(at)) > 0; at += length) {

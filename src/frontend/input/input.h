@@ -20,4 +20,11 @@ bool read_command_line(char* line, int size);
 // while it analyses every line stops it except "." and "ping", which are answered at once.
 int search_input_request();
 
+// A protocol loop's own view of the lines waiting while it searches (the UCI loop, and the
+// xboard loop while it thinks on the opponent's time): each complete line, oldest first, is
+// kept for the loop, answered on the spot and dropped, taken as the predicted move (dropped),
+// or ends the search (kept). nullptr: the rules above.
+enum class Waiting { keep, answered, ponder_hit, move_now, abandon };
+inline Waiting (*waiting_line_verdict)(const char* line) = nullptr;
+
 }  // namespace vintrel

@@ -7,6 +7,7 @@
 
 #include "frontend/input/input.h"
 #include "frontend/records/output.h"
+#include "frontend/records/protocol_lines.h"
 #include "search/game_state.h"
 #include "search/search.h"
 
@@ -27,10 +28,11 @@ constexpr CommandWord XBOARD_WORDS[] = {
     {"setboard", xb_setboard}, {"protover", xb_protover}, {"ping", nullptr}, {"draw", nullptr},
     {"result", xb_result}, {"force", xb_force},   {"white", xb_ignore},    {"black", xb_ignore},
     {"sd", xb_sd},         {"st", xb_st},         {"otim", xb_ignore},     {"time", xb_time},
-    {"level", xb_level},   {"computer", xb_ignore}, {"help", xb_help},     {"hard", xb_ignore},
-    {"easy", xb_ignore},   {"analyze", xb_analyze}, {"post", xb_post},     {"nopost", xb_nopost},
+    {"level", xb_level},   {"computer", xb_ignore}, {"help", xb_help},     {"hard", xb_hard},
+    {"easy", xb_easy},     {"analyze", xb_analyze}, {"post", xb_post},     {"nopost", xb_nopost},
     {"told", nullptr},     {"ics", xb_ics},       {"rating", xb_ignore},   {"?", xb_ignore},
     {"xboard", xb_xboard}, {"undo", xb_undo},     {"remove", xb_remove},   {"variant", xb_variant},
+    {"memory", xb_memory}, {"option", xb_option}, {"uci", xb_uci},
 };
 
 // Tested after the thinking time has been charged; anything else is taken as a move.
@@ -45,7 +47,7 @@ constexpr CommandWord CONSOLE_WORDS[] = {
 // Returns true when the line is done with.
 bool answer_and_go_on(const char* word, const char* rest, Next& next) {
     if (strcmp(word, "ping") == 0) {
-        printf("\npong %d\n", atoi(rest));
+        protocol_line("pong %d", atoi(rest));
         return false;
     }
     if (strcmp(word, "draw") == 0) {

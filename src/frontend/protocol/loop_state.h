@@ -13,6 +13,7 @@ inline int saved_info_out = 0;        // info_out on entry, restored when game m
 inline bool root_list_stale = false;  // the root list is the last search's, not the position's
 inline bool analysis_waits = false;   // the analysis of this position ended by itself: wait for a line
 inline bool engine_moved_last = false;  // whether the last move on the board was the engine's
+inline bool ponder_on = false;        // "hard": think on the opponent's time
 
 // Game flow.
 void refresh_root_list();
@@ -44,6 +45,11 @@ Next xb_post(const char* rest);
 Next xb_nopost(const char* rest);
 Next xb_ics(const char* rest);
 Next xb_xboard(const char* rest);
+Next xb_memory(const char* rest);
+Next xb_option(const char* rest);
+Next xb_hard(const char* rest);
+Next xb_easy(const char* rest);
+Next xb_uci(const char* rest);
 // One analysis search of the position on the board; it ends when a line arrives.
 void analyse_position();
 
@@ -60,6 +66,14 @@ Next cmd_bench(const char* rest);
 
 // The opponent's move, checked against the root list of the last refresh.
 Next typed_move(const char* word);
+// The move a word names on the board (coordinates with an optional promotion letter, or a
+// fischerandom castling text): its index in the root list (refreshed when stale) and the text
+// the records keep.
+enum class MoveWord { not_a_move, illegal, legal };
+MoveWord find_typed_move(const char* word, int& index, char played[8]);
+// Plays the root-list move at index as the opponent's: records, take-back, the game board;
+// intern becomes the colour not to move.
+void play_root_move(int index, const char* played);
 
 // One line of input: its first word looked up in the command table, else taken as a move.
 Next dispatch(char* line);

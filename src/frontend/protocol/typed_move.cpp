@@ -62,19 +62,14 @@ int root_list_index(int from, int to) {
 
 }  // namespace
 
-// The opponent's move, checked against the root list of the last refresh.
-Next typed_move(const char* word) {
+MoveWord find_typed_move(const char* word, int& index, char played[8]) {
     char castling[CASTLING_WORD];
     if (read_castling_960(word, castling)) word = castling;  // "O-O": the king takes its rook
-    if (!has_move_shape(word)) {
-        puts("\n");
-        return Next::top;
-    }
+    if (!has_move_shape(word)) return MoveWord::not_a_move;
     if (root_list_stale) refresh_root_list();
     const int from = square_of(word[0], word[1]);
     int to = square_of(word[2], word[3]);
-    char played[8];
-    snprintf(played, sizeof played, "%.4s", word);
+    snprintf(played, 8, "%.4s", word);
     const int man = sq[from];
     if ((man == PAWN || man == -PAWN) && (to < 29 || to > 90)) {
         // A pawn to the last rank; the letter picks the piece, a queen by default.
@@ -82,13 +77,13 @@ Next typed_move(const char* word) {
         int code = promotion_code(from, to, piece);
         if (code == 0) code = promotion_code(from, to, QUEEN);  // shatranj: every piece is a ferz
         if (code != 0) to = code;
-        snprintf(played, sizeof played, "%.4s%c", word, men_letter[piece]);
+        snprintf(played, 8, "%.4s%c", word, men_letter[piece]);
     }
-    const int index = root_list_index(from, to);
-    if (index < 0) {
-        printf("\nIllegal move: %s\n", word);  // a line of its own: the search leaves lines open
-        return Next::top;
-    }
+    index = root_list_index(from, to);
+    return index < 0 ? MoveWord::illegal : MoveWord::legal;
+}
+
+void play_root_move(int index, const char* played) {
     keep_position_before_move(save_games == 1 && pgn ? ftell(pgn) : -1, false);
     if (gi) {
         fprintf(gi, "\n Opponent move: %s\n", played);
@@ -107,6 +102,24 @@ Next typed_move(const char* word) {
     note_position_after_move();
     engine_moved_last = false;
     intern = static_cast<signed char>(-intern);
+    root_list_stale = true;  // the list is the position's before the move
+}
+
+// The opponent's move, checked against the root list of the last refresh.
+Next typed_move(const char* word) {
+    int index = -1;
+    char played[8];
+    switch (find_typed_move(word, index, played)) {
+        case MoveWord::not_a_move:
+            puts("\n");
+            return Next::top;
+        case MoveWord::illegal:
+            printf("\nIllegal move: %s\n", word);  // a line of its own: the search leaves lines open
+            return Next::top;
+        case MoveWord::legal:
+            break;
+    }
+    play_root_move(index, played);
     return status == 1 ? Next::top : Next::engine_turn;
 }
 
