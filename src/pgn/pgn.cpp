@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/console/menu.h"
+#include "frontend/input/input.h"
 #include "frontend/records/output.h"
 
 namespace vintrel {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "eval/eval.h"
+#include "frontend/input/input.h"
 #include "frontend/records/output.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"

@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 
 #include "eval/eval.h"
+#include "frontend/input/input.h"
 #include "frontend/records/output.h"
 #include "search/search.h"
 

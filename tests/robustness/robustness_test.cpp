@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/input/input.h"
 #include "frontend/records/output.h"
 #include "position/board.h"
 #include "position/setup.h"

@@ -2,15 +2,14 @@
 // statistics, the test-suite runner and the PGN analyser.
 #include "frontend/console/menu.h"
 
-#include <unistd.h>
 
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "eval/eval.h"
+#include "frontend/input/input.h"
 #include "frontend/records/output.h"
 #include "frontend/startup/startup.h"
 #include "frontend/suites/testrunner.h"
@@ -27,10 +26,6 @@ namespace vintrel {
 
 namespace {
 
-constexpr int SCAN_LINE = 256;
-
-bool menu_active = false;  // a menu or one of its prompts is waiting for input
-
 // End of input at any menu prompt: the process ends (a test run prints its summary first).
 [[noreturn]] void end_of_input() {
     finish_run_at_end_of_input();
@@ -38,16 +33,10 @@ bool menu_active = false;  // a menu or one of its prompts is waiting for input
     exit(0);
 }
 
-int read_char() {
-    const int c = getchar();
-    if (c == EOF && menu_active) end_of_input();
-    return c;
-}
-
 // A menu's choice: one character, the rest of its line discarded, in upper case. An empty
 // line is a line end read as the choice, so the line after it goes as its rest.
 char read_choice() {
-    const int c = read_char();
+    const int c = read_answer_key();
     skipgarbage();
     return static_cast<char>(toupper(c));
 }
@@ -241,7 +230,7 @@ void compute_single_move() {
     score_previous_move = 0;
     init_hash();
     // Piped answers waiting in standard input are not a key pressed to stop the search.
-    if (!isatty(STDIN_FILENO)) poll_input = 0;
+    if (!input_is_terminal()) poll_input = 0;
     computer_and_display();
     poll_input = s_poll;
     restore_search_settings(settings);
@@ -322,56 +311,6 @@ void print_main_menu() {
 
 }  // namespace
 
-void skipgarbage() {
-    int c = 0;
-    do {
-        c = getchar();
-    } while (c != '\n' && c != EOF);
-}
-
-void scanf_string() {
-    int c = 0;
-    do {
-        c = read_char();
-    } while (c == ' ' || c == '\t' || c == '\n' || c == '\r');
-    size_t n = 0;
-    while (c != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-        if (n < static_cast<size_t>(TEXT_COPY_MAX)) xxx[n++] = static_cast<char>(c);
-        c = getchar();
-    }
-    xxx[n] = '\0';
-    if (c != '\n' && c != EOF) skipgarbage();
-}
-
-void scanf_int(int* target) {
-    char text[SCAN_LINE];
-    size_t n = 0;
-    int c = read_char();
-    while (c != '\n' && c != EOF) {
-        if (n + 1 < sizeof text) text[n++] = static_cast<char>(c);
-        c = getchar();
-    }
-    text[n] = '\0';
-    char* end = nullptr;
-    const long v = strtol(text, &end, 10);
-    if (end == text) return;  // no number: the value stays
-    *target = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
-}
-
-void ask(const char* prompt, int* target) {
-    printf("%s", prompt);
-    scanf_int(target);
-}
-
-void press_any_key_to_continue() {
-    printf("\n");
-    puts("\n Press any key to continue...");
-    if (xboard) return;  // under the protocol a key wait would eat a command line
-    // The whole line is the key: what else was typed on it must not answer the next prompt.
-    int c = read_char();
-    while (c != '\n' && c != EOF) c = getchar();
-}
-
 void loaded_pos() {
     puts("\nposition loaded.");
     puts("to analyze this position now,");
@@ -382,7 +321,7 @@ void loaded_pos() {
 void helpmenu() {
     info_out = 1;
     qtrace = 0;
-    menu_active = true;
+    prompt_input_ended = end_of_input;  // end of input at any menu prompt
     for (;;) {
         print_main_menu();
         const char c = read_choice();
@@ -428,7 +367,7 @@ void helpmenu() {
                 wrand = 0;
                 secprmove = 0;
                 break;
-            case '!': menu_active = false; return;
+            case '!': prompt_input_ended = nullptr; return;
             default: {
                 const BuiltIn* b = find_position(
                     HIDDEN_POSITIONS, sizeof HIDDEN_POSITIONS / sizeof HIDDEN_POSITIONS[0], c);

@@ -1,29 +1,65 @@
 #pragma once
-// The command loop's input: a line buffer over standard input, read by the loop and, under
-// the protocol, looked at by the search, which learns whether a waiting line asks it to stop.
+// Standard input and its one reader. Every line and every key the engine takes (the command
+// loop, a protocol's stop rule, the menu and its prompts, the test runner, the PGN analyser's
+// file name) comes through here, so that a line read ahead by one of them is not lost to the
+// next: lines that a search read while it thought wait in the queue for whoever reads next.
 
 namespace vintrel {
 
 inline constexpr int LINE_PIECE = 256;            // a line is read in pieces of 255 characters
 inline constexpr int INPUT_QUEUE_BYTES = 65536;   // lines read ahead during a search
 
+// --- lines and keys ----------------------------------------------------------------------------
+
 // Reads the next line that is not empty into line (at most size - 1 characters and the
 // terminator; a longer line comes in pieces): lines read ahead first, then standard input.
 // Returns false at the end of input.
 bool read_command_line(char* line, int size);
+// One character: what was read ahead first, then standard input; EOF at the end of input.
+int read_key();
+// Characters waiting to be read (read ahead, or on standard input); the end of input counts.
+int input_waiting();
+// Whether standard input is a terminal (a person typing) rather than a pipe or a file.
+bool input_is_terminal();
 
-// The search's question (installed as input_stop_request by play_a_game): what the waiting
-// input asks of it. At the console any waiting input asks for the move now and stays unread.
-// Under the protocol the complete lines waiting are read into the buffer; while the engine
-// thinks on its move only "?", "quit", "exit" (the move now) and "force", "new", "result",
-// "undo", "remove", "setboard" (the move dropped) stop it, the rest waits for the next read;
-// while it analyses every line stops it except "." and "ping", which are answered at once.
-int search_input_request();
+// --- prompts -----------------------------------------------------------------------------------
+
+// What a prompt does when the input ends before its answer starts (the menu installs its own
+// while it runs); nullptr: the answer is taken as empty.
+inline void (*prompt_input_ended)() = nullptr;
+
+// One character that starts an answer: at the end of input prompt_input_ended runs first.
+int read_answer_key();
+// Reads and discards the rest of the line (or up to the end of input).
+void skipgarbage();
+// One blank-delimited word into xxx, then the rest of its line is discarded.
+void scanf_string();
+// One line: a leading decimal number goes into *target; a line without one keeps the value.
+void scanf_int(int* target);
+// Prints the prompt, then reads the answer as scanf_int does.
+void ask(const char* prompt, int* target);
+// Prints the request and waits for a whole line; under the protocol not at all.
+void press_any_key_to_continue();
+
+// --- read-ahead, for a stop rule ---------------------------------------------------------------
+
+// What is waiting on standard input, read into the queue without blocking.
+void read_ahead();
+// The length of the complete line that starts at offset in the queue (its line end included),
+// or 0 when no complete line starts there; waiting_text(offset) is where it starts.
+int waiting_line_length(int offset);
+const char* waiting_text(int offset);
+// Takes the first length characters of the queue away (a line answered at once).
+void drop_waiting(int length);
+// Takes the line of length characters at offset out of the queue (the lines before it stay).
+void drop_waiting_at(int offset, int length);
+// The end of input has been seen, or the queue is full: no more lines can come in.
+bool nothing_more_can_come();
 
 // A protocol loop's own view of the lines waiting while it searches (the UCI loop, and the
 // xboard loop while it thinks on the opponent's time): each complete line, oldest first, is
 // kept for the loop, answered on the spot and dropped, taken as the predicted move (dropped),
-// or ends the search (kept). nullptr: the rules above.
+// or ends the search (kept). nullptr: the command table's stop rule.
 enum class Waiting { keep, answered, ponder_hit, move_now, abandon };
 inline Waiting (*waiting_line_verdict)(const char* line) = nullptr;
 

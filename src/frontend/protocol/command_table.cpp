@@ -1,4 +1,6 @@
-// The command table: the words of the protocol and of the console, and the dispatch of a line.
+// The command table: the words of the protocol and of the console, what each does when it
+// is read, and what a line of it asks of a search while it waits; the dispatch of a line and
+// the search's stop rule both read it.
 #include "frontend/protocol/loop_state.h"
 
 #include <cstdio>
@@ -7,7 +9,7 @@
 
 #include "frontend/input/input.h"
 #include "frontend/records/output.h"
-#include "frontend/records/protocol_lines.h"
+#include "search/clock.h"
 #include "search/game_state.h"
 #include "search/search.h"
 
@@ -19,35 +21,122 @@ constexpr int DRAW_OFFER_PLIES = 200;   // the engine takes a draw only after th
 
 struct CommandWord {
     const char* word;
+    // nullptr: the word is answered (answer_and_go_on), then taken further as no command.
     Next (*run)(const char* rest);
+    // What a line of the word asks of a search on the engine's move while it waits: nothing
+    // (it is read after the move), the move now, or the move dropped.
+    int while_thinking;
+    // A line answered at once while the engine analyses (the analysis goes on); nullptr: the
+    // line ends the analysis of the position, which starts anew after it.
+    void (*while_analysing)(const char* rest);
 };
+
+constexpr int WAIT = INPUT_GO_ON, MOVE_NOW = INPUT_MOVE_NOW, ABANDON = INPUT_ABANDON;
 
 // Tested in this order, before the thinking time is charged.
 constexpr CommandWord XBOARD_WORDS[] = {
-    {"go", xb_go},         {"exit", xb_exit},     {"quit", xb_quit},       {"new", xb_new},
-    {"setboard", xb_setboard}, {"protover", xb_protover}, {"ping", nullptr}, {"draw", nullptr},
-    {"result", xb_result}, {"force", xb_force},   {"white", xb_ignore},    {"black", xb_ignore},
-    {"sd", xb_sd},         {"st", xb_st},         {"otim", xb_ignore},     {"time", xb_time},
-    {"level", xb_level},   {"computer", xb_ignore}, {"help", xb_help},     {"hard", xb_hard},
-    {"easy", xb_easy},     {"analyze", xb_analyze}, {"post", xb_post},     {"nopost", xb_nopost},
-    {"told", nullptr},     {"ics", xb_ics},       {"rating", xb_ignore},   {"?", xb_ignore},
-    {"xboard", xb_xboard}, {"undo", xb_undo},     {"remove", xb_remove},   {"variant", xb_variant},
-    {"memory", xb_memory}, {"option", xb_option}, {"uci", xb_uci},
+    {"go", xb_go, WAIT, nullptr},
+    {"exit", xb_exit, MOVE_NOW, nullptr},
+    {"quit", xb_quit, MOVE_NOW, nullptr},
+    {"new", xb_new, ABANDON, nullptr},
+    {"setboard", xb_setboard, ABANDON, nullptr},
+    {"protover", xb_protover, WAIT, nullptr},
+    {"ping", nullptr, WAIT, answer_ping},
+    {"draw", nullptr, WAIT, nullptr},
+    {"result", xb_result, ABANDON, nullptr},
+    {"force", xb_force, ABANDON, nullptr},
+    {"white", xb_ignore, WAIT, nullptr},
+    {"black", xb_ignore, WAIT, nullptr},
+    {"sd", xb_sd, WAIT, nullptr},
+    {"st", xb_st, WAIT, nullptr},
+    {"otim", xb_ignore, WAIT, nullptr},
+    {"time", xb_time, WAIT, nullptr},
+    {"level", xb_level, WAIT, nullptr},
+    {"computer", xb_ignore, WAIT, nullptr},
+    {"help", xb_help, WAIT, nullptr},
+    {"hard", xb_hard, WAIT, nullptr},
+    {"easy", xb_easy, WAIT, nullptr},
+    {"analyze", xb_analyze, WAIT, nullptr},
+    {"post", xb_post, WAIT, nullptr},
+    {"nopost", xb_nopost, WAIT, nullptr},
+    {"told", nullptr, WAIT, nullptr},
+    {"ics", xb_ics, WAIT, nullptr},
+    {"rating", xb_ignore, WAIT, nullptr},
+    {"?", xb_ignore, MOVE_NOW, nullptr},
+    {"xboard", xb_xboard, WAIT, nullptr},
+    {"undo", xb_undo, ABANDON, nullptr},
+    {"remove", xb_remove, ABANDON, nullptr},
+    {"variant", xb_variant, WAIT, nullptr},
+    {".", nullptr, WAIT, answer_stat01},  // between searches a word that is no command
+    {"memory", xb_memory, WAIT, nullptr},
+    {"option", xb_option, WAIT, nullptr},
+    {"uci", xb_uci, WAIT, nullptr},
 };
 
-// Tested after the thinking time has been charged; anything else is taken as a move.
+// Tested after the thinking time has been charged; anything else is taken as a move. A line
+// of these words waits while the engine thinks.
 constexpr CommandWord CONSOLE_WORDS[] = {
-    {"sg", cmd_savegames},     {"savegames", cmd_savegames}, {"info", cmd_info},
-    {"e16", cmd_everplay_16},  {"e2", cmd_everplay_2},       {"e60", cmd_everplay_60},
-    {"e", cmd_everplay},       {"s", cmd_selfplay},          {"selfplay", cmd_selfplay},
-    {"everplay", cmd_everplay}, {"perft", cmd_perft},        {"bench", cmd_bench},
+    {"sg", cmd_savegames, WAIT, nullptr},
+    {"savegames", cmd_savegames, WAIT, nullptr},
+    {"info", cmd_info, WAIT, nullptr},
+    {"e16", cmd_everplay_16, WAIT, nullptr},
+    {"e2", cmd_everplay_2, WAIT, nullptr},
+    {"e60", cmd_everplay_60, WAIT, nullptr},
+    {"e", cmd_everplay, WAIT, nullptr},
+    {"s", cmd_selfplay, WAIT, nullptr},
+    {"selfplay", cmd_selfplay, WAIT, nullptr},
+    {"everplay", cmd_everplay, WAIT, nullptr},
+    {"perft", cmd_perft, WAIT, nullptr},
+    {"bench", cmd_bench, WAIT, nullptr},
 };
 
-// "ping", "draw" declined and "told" answer, then go on as a word that is no command.
+const CommandWord* xboard_word(const char* word) {
+    for (const CommandWord& cw : XBOARD_WORDS)
+        if (strcmp(word, cw.word) == 0) return &cw;
+    return nullptr;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The first word of the waiting line at text (length bytes, its line end included) into word;
+// returns where the rest of the line starts.
+const char* first_word(const char* text, int length, char* word, int size) {
+    int i = 0, n = 0;
+    while (i < length && is_blank(text[i])) ++i;
+    while (i < length && !is_blank(text[i]) && n + 1 < size) word[n++] = text[i++];
+    word[n] = '\0';
+    return text + i;
+}
+
+// While analysing, the lines at the front of the queue that are answered at once.
+void answer_waiting_lines_at_once() {
+    for (;;) {
+        const int length = waiting_line_length(0);
+        if (length == 0) return;
+        char word[LINE_PIECE];
+        const char* rest = first_word(waiting_text(0), length, word, sizeof word);
+        const CommandWord* cw = xboard_word(word);
+        if (!cw || !cw->while_analysing) return;
+        cw->while_analysing(rest);
+        drop_waiting(length);
+    }
+}
+
+// What one waiting line asks of the search.
+int line_request(const char* text, int length) {
+    if (analyze_on) return INPUT_MOVE_NOW;  // a move, "undo", "exit" ...: analysis starts anew
+    char word[LINE_PIECE];
+    first_word(text, length, word, sizeof word);
+    const CommandWord* cw = xboard_word(word);
+    return cw ? cw->while_thinking : INPUT_GO_ON;
+}
+
+// "ping", "draw" declined and "told" answer ("." outside analysis does not), then go on as a
+// word that is no command.
 // Returns true when the line is done with.
 bool answer_and_go_on(const char* word, const char* rest, Next& next) {
     if (strcmp(word, "ping") == 0) {
-        protocol_line("pong %d", atoi(rest));
+        answer_ping(rest);
         return false;
     }
     if (strcmp(word, "draw") == 0) {
@@ -65,9 +154,11 @@ bool answer_and_go_on(const char* word, const char* rest, Next& next) {
         }
         return false;
     }
-    // "told": relay the rest of the line exactly as read to the server.
-    printf("tellics kibitz %s\n", rest);
-    puts("tellics draw");
+    if (strcmp(word, "told") == 0) {
+        // Relay the rest of the line exactly as read to the server.
+        printf("tellics kibitz %s\n", rest);
+        puts("tellics draw");
+    }
     return false;
 }
 
@@ -92,20 +183,59 @@ Next dispatch(char* line) {
         if (strcmp(word, "new") == 0) return xb_new(c);
         if (strcmp(word, ".") == 0) return Next::read;  // a search answers it; between, nothing
     }
-    for (const CommandWord& cw : XBOARD_WORDS) {
-        if (analyze_on && (strcmp(cw.word, "go") == 0 || strcmp(cw.word, "exit") == 0 ||
-                           strcmp(cw.word, "new") == 0))
-            continue;
-        if (strcmp(word, cw.word) != 0) continue;
-        if (cw.run) return cw.run(c);
+    const CommandWord* cw = xboard_word(word);
+    if (cw && analyze_on && (strcmp(word, "go") == 0 || strcmp(word, "exit") == 0 ||
+                             strcmp(word, "new") == 0))
+        cw = nullptr;
+    if (cw) {
+        if (cw->run) return cw->run(c);
         Next next = Next::top;
         if (answer_and_go_on(word, strcmp(word, "told") == 0 ? raw_rest : c, next)) return next;
-        break;
     }
     charge_thinking_time();
-    for (const CommandWord& cw : CONSOLE_WORDS)
-        if (strcmp(word, cw.word) == 0) return cw.run(c);
+    for (const CommandWord& console : CONSOLE_WORDS)
+        if (strcmp(word, console.word) == 0) return console.run(c);
     return typed_move(word);
+}
+
+// The protocol loop's verdict on each waiting line, oldest first.
+int ask_the_loop() {
+    for (int at = 0, length; (length = waiting_line_length(at)) > 0;) {
+        static char line[INPUT_QUEUE_BYTES];
+        memcpy(line, waiting_text(at), length);
+        line[length] = '\0';
+        switch (waiting_line_verdict(line)) {
+            case Waiting::keep:
+                at += length;
+                break;
+            case Waiting::answered:
+                drop_waiting_at(at, length);
+                break;
+            case Waiting::ponder_hit:
+                drop_waiting_at(at, length);
+                return INPUT_PONDER_HIT;
+            case Waiting::move_now:
+                return INPUT_MOVE_NOW;
+            case Waiting::abandon:
+                return INPUT_ABANDON;
+        }
+    }
+    return nothing_more_can_come() ? INPUT_MOVE_NOW : INPUT_GO_ON;
+}
+
+int search_input_request() {
+    if (!xboard) return input_waiting() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;  // the operator's key
+    read_ahead();
+    if (waiting_line_verdict) return ask_the_loop();
+    if (analyze_on) answer_waiting_lines_at_once();
+    int asked = INPUT_GO_ON;
+    for (int at = 0, length; (length = waiting_line_length(at)) > 0; at += length) {
+        const int r = line_request(waiting_text(at), length);
+        if (r > asked) asked = r;
+    }
+    // The end of input, or a queue full of lines that wait: nothing more can come.
+    if (nothing_more_can_come() && asked == INPUT_GO_ON) asked = INPUT_MOVE_NOW;
+    return asked;
 }
 
 }  // namespace vintrel::loop

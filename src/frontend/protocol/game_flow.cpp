@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "frontend/input/input.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/takeback.h"
 #include "frontend/records/output.h"
@@ -150,7 +151,7 @@ Next engine_turn() {
 
         if (status == 0 || status == 1) return Next::top;
         // The search looks for input only from iteration 3; shallower games are stopped here.
-        if (poll_input && bioskey() > 0) keyboard_stop = 1;
+        if (poll_input && input_waiting() > 0) keyboard_stop = 1;
         const bool stopped = keyboard_stop != 0 && magic <= 999;
         if (engine_moves < evermoves_160 && !stopped) {
             startmovetime = henttid();

@@ -52,6 +52,10 @@ Next xb_easy(const char* rest);
 Next xb_uci(const char* rest);
 // One analysis search of the position on the board; it ends when a line arrives.
 void analyse_position();
+// The answers given at once while the engine analyses: "ping" (also between searches) and
+// "." (the analysis's progress).
+void answer_ping(const char* rest);
+void answer_stat01(const char* rest);
 
 // The console words.
 Next cmd_savegames(const char* rest);
@@ -77,5 +81,11 @@ void play_root_move(int index, const char* played);
 
 // One line of input: its first word looked up in the command table, else taken as a move.
 Next dispatch(char* line);
+// The stop rule (installed as input_stop_request by play_a_game): what the waiting input
+// asks of the search. At the console any waiting input asks for the move now and stays
+// unread. Under the protocol the complete lines waiting are read ahead, and each line's word
+// asks what its column of the command table says; while the engine analyses every line
+// stops it except those answered at once ("." and "ping").
+int search_input_request();
 
 }  // namespace vintrel::loop

@@ -324,6 +324,18 @@ void analyse_position() {
     analysis_waits = keyboard_stop == 0;
 }
 
+void answer_ping(const char* rest) { protocol_line("pong %d", atoi(rest)); }
+
+void answer_stat01(const char*) {
+    // time nodes depth moves-left moves-total current-move
+    const int total = mobilitet[0];
+    const int at = move_pointer[0] < total ? move_pointer[0] : total - 1;
+    char name[8] = "";
+    if (at >= 0) coordinate_move_text(move_fr[0][at], move_to[0][at], name);
+    printf("\nstat01: %.0f %.0f %d %d %d %s\n", timeusedthismove, tv_nodes, iteration,
+           total - at - 1 > 0 ? total - at - 1 : 0, total, name);
+}
+
 Next xb_undo(const char*) { return take_back_plies(1); }
 
 Next xb_remove(const char*) { return take_back_plies(2); }

@@ -6,6 +6,7 @@
 
 #include "eval/endgame.h"
 #include "eval/eval.h"
+#include "frontend/input/input.h"
 #include "frontend/notation/castling_notation.h"
 #include "frontend/records/protocol_lines.h"
 #include "position/board.h"

@@ -49,7 +49,6 @@ void print_console_tag(const char* tag);
 void make_display();
 void print_line();
 void shop();
-void press_any_key_to_continue();
 void p99_secsofar();
 void writesecsofar();
 void writesecsofar_gi();

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/console/menu.h"
+#include "frontend/input/input.h"
 #include "frontend/records/output.h"
 #include "frontend/notation/san.h"
 #include "movegen/exchange.h"

@@ -1,0 +1,44 @@
+// Sessions that cross the front end's owners: a line read ahead by a search reaches the menu
+// and the loop after it; a promotion the engine writes is read back in every variant's letter;
+// a position the menu loads is the one the loop then plays.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace {
+
+using vintrel_test::first_missing;
+using vintrel_test::lines_of;
+
+constexpr int RUN_LIMIT_SECONDS = 120;
+
+vintrel_test::RunResult run(const std::string& input) {
+    return vintrel_test::run_engine(input, "", {}, RUN_LIMIT_SECONDS);
+}
+
+// The lines after the search's move were read ahead by the search while it thought (the
+// depth-4 search looks at its input from iteration 3); the menu and then the loop read them.
+TEST(QueuedInput, MenuAndLoopReadTheLinesTheSearchReadAhead) {
+    const vintrel_test::RunResult r =
+        run("xboard\nprotover 2\nnew\nsd 4\ngo\nhelp\n!\nping 5\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", first_missing(lines_of(r.out), {"move [a-h][1-8][a-h][1-8] ", "#  1  Quit",
+                                                  "pong 5"}))
+        << r.out;
+}
+
+// The same through a menu prompt: the answer to "Level" comes from the read-ahead queue.
+TEST(QueuedInput, MenuPromptsReadTheQueueToo) {
+    const vintrel_test::RunResult r =
+        run("xboard\nprotover 2\nnew\nsd 4\ngo\nhelp\n0\n1\n7\n!\nping 6\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", first_missing(lines_of(r.out), {"move [a-h][1-8][a-h][1-8] ",
+                                                  ".* 0  Level:  7 seconds pr\\. move.*",
+                                                  "pong 6"}))
+        << r.out;
+}
+
+}  // namespace
