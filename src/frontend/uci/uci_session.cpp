@@ -105,6 +105,11 @@ bool read_number(const char* text, long& value) {
     return true;
 }
 
+void cut_trailing_blanks(char* text) {
+    size_t n = strlen(text);
+    while (n > 0 && isspace(static_cast<unsigned char>(text[n - 1]))) text[--n] = '\0';
+}
+
 // "setoption name NAME [value VALUE]": NAME is everything between the two words.
 void set_option(char* rest) {
     char* name = strstr(rest, "name");
@@ -123,13 +128,8 @@ void set_option(char* rest) {
             break;
         }
     }
-    size_t n = strlen(name);
-    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t' || name[n - 1] == '\r')) name[--n] = '\0';
-    if (value) {
-        size_t v = strlen(value);
-        while (v > 0 && (value[v - 1] == ' ' || value[v - 1] == '\t' || value[v - 1] == '\r'))
-            value[--v] = '\0';
-    }
+    cut_trailing_blanks(name);
+    if (value) cut_trailing_blanks(value);
     const char* v = value ? value : "";
     if (same_name(name, "Hash")) {
         long mb = 0;
