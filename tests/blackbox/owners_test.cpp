@@ -41,4 +41,19 @@ TEST(QueuedInput, MenuPromptsReadTheQueueToo) {
         << r.out;
 }
 
+// Knightmate promotes to the mann, letter m, as the engine writes it ("g7f8m"): the move is
+// played and the engine answers, where a reader of q, r, b and n only stalled the game.
+TEST(PromotionLetters, KnightmateMannIsReadAsWritten) {
+    const vintrel_test::RunResult r =
+        run("xboard\nprotover 2\nnew\nvariant knightmate\n"
+            "setboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1\nforce\ne7e8m\nping 1\nst 0.3\ngo\n");
+    EXPECT_EQ(0, r.status);
+    const std::vector<std::string> lines = lines_of(r.out);
+    // The engine answers for black: its king (a knight-mover) leaves h8.
+    EXPECT_EQ("", first_missing(lines, {"pong 1", "move h8[a-h][1-8] "})) << r.out;
+    EXPECT_EQ("", vintrel_test::first_forbidden(lines, {"Illegal move"})) << r.out;
+    EXPECT_NE(std::string::npos,
+              vintrel_test::read_file(r.dir + "/gameinfo.trc").find("Opponent move: e7e8M"));
+}
+
 }  // namespace

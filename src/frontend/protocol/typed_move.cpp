@@ -2,11 +2,10 @@
 // root list and played on the game board.
 #include "frontend/protocol/loop_state.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/notation/castling_notation.h"
+#include "frontend/notation/notation.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/takeback.h"
 #include "frontend/records/output.h"
@@ -17,41 +16,6 @@
 namespace vintrel::loop {
 
 namespace {
-
-bool is_file(char c) { return (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H'); }
-bool is_rank(char c) { return c >= '1' && c <= '8'; }
-
-int promotion_piece(char c) {
-    switch (tolower(static_cast<unsigned char>(c))) {
-        case 'r': return ROOK;
-        case 'b': return BISHOP;
-        case 'n': return KNIGHT;
-        default: return QUEEN;
-    }
-}
-
-// Two squares, optionally a promotion letter: what a move looks like.
-bool has_move_shape(const char* w) {
-    const size_t n = strlen(w);
-    if (n != 4 && n != 5) return false;
-    if (!is_file(w[0]) || !is_rank(w[1]) || !is_file(w[2]) || !is_rank(w[3])) return false;
-    return n == 4 || strchr("qrbnQRBN", w[4]) != nullptr;
-}
-
-// a1 = 21 .. h8 = 98; the file letter may be upper case.
-int square_of(char file, char rank) {
-    return (tolower(static_cast<unsigned char>(file)) - 'a' + 1) + 10 * (rank - '0' + 1);
-}
-
-// The packed code of a promotion of the pawn on from to target, or 0 when there is none.
-int promotion_code(int from, int target, int piece) {
-    for (int code = FIRST_PROMOTION; code <= LAST_PROMOTION; ++code) {
-        int step = 0, kind = 0;
-        unpack_promotion(code, step, kind);
-        if (kind == piece && step != 0 && target == from + wh_bl * step) return code;
-    }
-    return 0;
-}
 
 // The index of the move in the root list, or -1.
 int root_list_index(int from, int to) {
@@ -65,20 +29,13 @@ int root_list_index(int from, int to) {
 MoveWord find_typed_move(const char* word, int& index, char played[8]) {
     char castling[CASTLING_WORD];
     if (read_castling_960(word, castling)) word = castling;  // "O-O": the king takes its rook
-    if (!has_move_shape(word)) return MoveWord::not_a_move;
+    CoordinateMove shape{};
+    if (!read_coordinate_move(word, shape)) return MoveWord::not_a_move;
     if (root_list_stale) refresh_root_list();
-    const int from = square_of(word[0], word[1]);
-    int to = square_of(word[2], word[3]);
-    snprintf(played, 8, "%.4s", word);
-    const int man = sq[from];
-    if ((man == PAWN || man == -PAWN) && (to < 29 || to > 90)) {
-        // A pawn to the last rank; the letter picks the piece, a queen by default.
-        const int piece = word[4] ? promotion_piece(word[4]) : QUEEN;
-        int code = promotion_code(from, to, piece);
-        if (code == 0) code = promotion_code(from, to, QUEEN);  // shatranj: every piece is a ferz
-        if (code != 0) to = code;
-        snprintf(played, 8, "%.4s%c", word, men_letter[piece]);
-    }
+    int from = 0, to = 0, piece = 0;
+    read_move_on_board(word, from, to, piece);
+    // As typed, a promotion with the letter of the piece it made ("e7e8n" is recorded e7e8N).
+    snprintf(played, 8, "%.4s%c", word, piece != 0 ? men_letter[piece] : '\0');
     index = root_list_index(from, to);
     return index < 0 ? MoveWord::illegal : MoveWord::legal;
 }

@@ -7,7 +7,7 @@
 #include "eval/endgame.h"
 #include "eval/eval.h"
 #include "frontend/input/input.h"
-#include "frontend/notation/castling_notation.h"
+#include "frontend/notation/notation.h"
 #include "frontend/records/protocol_lines.h"
 #include "position/board.h"
 #include "position/setup.h"
@@ -24,38 +24,7 @@ constexpr int NO_MATE_LEVEL = 30888;  // matelvl_score: no mate-level result
 const char VERSION_TEXT[] = "1.0";
 const char BUILD_DATE_TEXT[] = VINTREL_BUILD_DATE;
 
-void p99_a1_h8(int square) {
-    const int b = static_cast<signed char>(square) - 10;
-    snprintf(p99, 3, "%c%c", 96 + b % 10, '0' + b / 10);
-}
-
-static char lower_letter(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The square a move from fr lands on; a promotion code also gives the new man's letter, which
-// stays as it was otherwise.
-static int move_target(int fr, int to, char& letter) {
-    if (to <= LAST_SQUARE) return to;
-    int step = 0, piece = 0;
-    unpack_promotion(to, step, piece);
-    letter = men_letter[piece];
-    return fr > 78 ? fr + step : fr - step;  // above 78: a white pawn on the seventh rank
-}
-
-void coordinate_move_text(int fr, int to, char* out) {
-    char letter = '\0';
-    const int target = move_target(fr, to, letter);
-    letter = lower_letter(letter);
-    p99_a1_h8(fr);
-    out[0] = p99[0];
-    out[1] = p99[1];
-    p99_a1_h8(target);
-    out[2] = p99[0];
-    out[3] = p99[1];
-    out[4] = letter;
-    out[5] = '\0';
-}
+void p99_a1_h8(int square) { square_name(square, p99); }
 
 void print_a1_h8(int square) {
     p99_a1_h8(square);
@@ -149,9 +118,10 @@ static bool offer_draw_or_resign() {
 void print_best_move_ply_zero(int flag) {
     const int fr = best_move_fr[0];
     const int to = best_move_to[0];
-    char c = ' ';
-    const int target = move_target(fr, to, c);
-    if (xboard) c = lower_letter(c);  // the protocol reads promotions in lower case ("e7e8q")
+    int piece = 0;
+    const int target = move_target(fr, to, piece);
+    // The protocol reads promotions in lower case ("e7e8q"), as the move reader does.
+    const char c = piece == 0 ? ' ' : xboard ? promotion_letter(piece) : men_letter[piece];
     if (flag == 1 && status != 3) {
         if (variant == 0 && resign_on != 0 && offer_draw_or_resign()) return;
         const char* prefix = "";
@@ -435,14 +405,9 @@ static void print_move_squares(int j, int fr, int to) {
     print_kqrbnp(move_fr_before[j]);
     print_a1_h8(fr);
     if (!xboard) putchar(move_to_before[j] == EMPTY ? '-' : 'x');
-    char c = ' ';
-    int target = to;
-    if (to > LAST_SQUARE) {
-        int step = 0, piece = 0;
-        unpack_promotion(to, step, piece);
-        target = move_fr_before[j] > 0 ? fr + step : fr - step;
-        c = men_letter[piece];
-    }
+    int piece = 0;
+    const int target = move_target(fr, to, piece);
+    char c = piece == 0 ? ' ' : men_letter[piece];
     print_a1_h8(target);
     if (c == ' ') {
         const bool checks = king_in_check[j + 1] == 1;

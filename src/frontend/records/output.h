@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "frontend/notation/notation.h"  // the move and square texts printed here
+
 namespace vintrel {
 
 inline int xboard = 0;       // 1 after the "xboard" command: protocol mode, no prompt
@@ -24,8 +26,6 @@ extern const char VERSION_TEXT[];
 extern const char BUILD_DATE_TEXT[];
 
 void p99_a1_h8(int square);
-// The move in coordinate notation ("e2e4", "e7e8q") into out (at least 6 characters).
-void coordinate_move_text(int fr, int to, char* out);
 void print_a1_h8(int square);
 void print_kqrbnp(int code);
 void print_vurdering(int score);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/input/input.h"
+#include "frontend/notation/notation.h"
 #include "frontend/protocol/loop_state.h"
 #include "frontend/protocol/takeback.h"
 #include "frontend/records/output.h"
