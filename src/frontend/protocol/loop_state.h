@@ -21,6 +21,19 @@ void charge_thinking_time();
 bool no_legal_move();
 Next game_end();
 Next engine_turn();
+// After the engine's search (intern: the side to move): the move is played on the game board
+// and recorded, or not when the search was abandoned or found none.
+enum class Searched { abandoned, no_move, played };
+Searched play_the_searched_move(long record_offset);
+
+// Thinking on the opponent's time ("hard"). After the engine's move the search's line names
+// the reply it expects; at the top of the loop the engine plays that reply on the board and
+// searches without a clock. When the reply comes, the search goes on as the timed search of
+// the engine's next move and that move is played; any other line takes the reply back and is
+// read as it would have been.
+void note_predicted_reply();
+bool ponder_can_start();
+Next ponder_turn();
 
 // The xboard words.
 Next xb_go(const char* rest);

@@ -213,6 +213,9 @@ static int selective_depth(int depth) {
 bool print_thinking_line(int depth, int score) {
     if (!xboard) return false;
     if (!show_pv && !under_uci()) return true;
+    // Under xboard a client waits for "pong" between the move and the reply: the search on the
+    // opponent's time keeps its lines to itself.
+    if (pondering && !under_uci()) return true;
     henttid();
     char line[PLY_SLOTS * 8 + 8];
     best_line_text(line, sizeof line);
