@@ -17,6 +17,7 @@
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"
+#include "search/bench.h"
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/perft.h"
@@ -408,9 +409,9 @@ bool line_pending = false;
 
 // The first command word of a line (an unknown word before it is skipped, as the protocol
 // asks); its rest in rest. "" when the line holds none.
-const char* const COMMANDS[] = {"uci",        "debug", "isready", "setoption", "register",
-                                "ucinewgame", "position", "go",   "stop",      "ponderhit",
-                                "quit"};
+const char* const COMMANDS[] = {"uci",        "debug",    "isready", "setoption", "register",
+                                "ucinewgame", "position", "go",      "stop",      "ponderhit",
+                                "quit",       "bench"};
 
 const char* command_of(char* line, char*& rest) {
     char* c = line;
@@ -464,6 +465,10 @@ bool wait_for_the_word() {
             return true;
         } else if (strcmp(word, "quit") == 0) {
             exit(0);
+        } else if (strcmp(word, "bench") == 0) {
+            pass_unmarked(true);  // the signature the user asked for, as the console prints it
+            bench_command();
+            pass_unmarked(false);
         } else if (*word && strcmp(word, "debug") != 0 && strcmp(word, "register") != 0) {
             snprintf(pending_line, sizeof pending_line, "%s", line);  // read after the answer
             line_pending = true;
@@ -500,8 +505,8 @@ bool go(char* rest) {
         pass_unmarked(false);
         return true;
     }
+    const bool clock = set_levels(request);  // clears every limit of the last "go" first
     set_root_filter(request);
-    const bool clock = set_levels(request);
     if (request.depth > 0)
         search_depth_limit = static_cast<int>(request.depth < DEPTH_CAP ? request.depth : DEPTH_CAP);
     if (request.nodes > 0) search_node_limit = static_cast<double>(request.nodes);
@@ -566,6 +571,10 @@ void uci_session() {
             if (!go(rest)) return;
         } else if (strcmp(word, "quit") == 0) {
             exit(0);
+        } else if (strcmp(word, "bench") == 0) {
+            pass_unmarked(true);  // the signature the user asked for, as the console prints it
+            bench_command();
+            pass_unmarked(false);
         }
         // "stop" and "ponderhit" without a search, "debug", "register", unknown words: nothing.
     }
