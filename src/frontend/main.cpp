@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "frontend/protocol/commands.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "frontend/startup/startup.h"
 #include "pgn/pgn.h"
@@ -19,8 +20,7 @@ int main(int argc, char** argv) {
     play_a_game();
     if (save_games == 1) {
         new_game();  // writes the record separator
-        if (pgn) fclose(pgn);
-        pgn = nullptr;
+        close_game_record();
     }
     release_table_store();
     return 0;

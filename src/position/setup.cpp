@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "frontend/startup/startup.h"
 #include "position/board.h"
@@ -361,15 +362,7 @@ void new_game() {
     }
     rnd_seed = static_cast<int>(pctid * 100);
     startmateriel = STARTMATERIEL;
-    if (save_games == 1 && pgn) {
-        fprintf(pgn, "\n");
-        if (evermoves_160 == 160) {
-            p99_seconds_used();
-            fprintf(pgn, "%s", p99);
-        }
-        fprintf(pgn, "\n\n[Event \"x\"]\n");
-        fflush(pgn);
-    }
+    record_new_game();
     wtid = btid = 0;
     more_time_first_move = 0;
     score_previous_move = 0;

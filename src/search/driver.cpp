@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "eval/eval.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "movegen/order.h"
@@ -149,10 +150,7 @@ static void announce_depth(int n) {
         writesecsofar();
         fprintf(fp, "\nSearch to depth %d", n);
     }
-    if (gameplay == 1 && dummy_search == 0 && status != 4 && gi) {
-        writesecsofar_gi();
-        fprintf(gi, "\nSearch to depth %d", n);
-    }
+    trace_search_depth(n);
     if ((gameplay == 1 && gameplay_info == 1 && dummy_search != 1) || run_test == 1)
         printf("\n\n Search to depth %d", n);
     if (info_out > 0 || qtrace > 0) {

@@ -3,6 +3,7 @@
 // a position the menu loads is the one the loop then plays.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,33 @@ TEST(PromotionLetters, KnightmateMannIsReadAsWritten) {
     EXPECT_EQ("", vintrel_test::first_forbidden(lines, {"Illegal move"})) << r.out;
     EXPECT_NE(std::string::npos,
               vintrel_test::read_file(r.dir + "/gameinfo.trc").find("Opponent move: e7e8M"));
+}
+
+// The moves of the last game in the record: what follows its header.
+std::string last_game_moves(const std::string& record) {
+    const std::string header = "[Event \"x\"]\n";
+    const size_t at = record.rfind(header);
+    return at == std::string::npos ? "(no header)" : record.substr(at + header.size());
+}
+
+// Take-back cuts the record back by exactly the plies taken back, a line end after the tenth
+// ply included, and the game goes on from there.
+TEST(GameRecord, TakeBackCutsExactlyThePliesTakenBack) {
+    const std::string ten = "e2e4\ne7e5\ng1f3\nb8c6\nf1c4\ng8f6\nd2d3\nf8c5\nc2c3\nd7d6\n";
+    const vintrel_test::RunResult r = run("xboard\nprotover 2\nnew\nforce\n" + ten +
+                                          "remove\nh2h3\nh7h6\nundo\nundo\nremove\n"
+                                          "a2a3\nquit\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(" e2e4  e7e5  g1f3  b8c6  f1c4  g8f6  a2a3 ",
+              last_game_moves(vintrel_test::read_file(r.dir + "/games.txt")));
+}
+
+TEST(GameRecord, TakeBackOfTheEnginesReply) {
+    const vintrel_test::RunResult r =
+        run("xboard\nprotover 2\nnew\nsd 2\ne2e4\nremove\nd2d4\nquit\n");
+    EXPECT_EQ(0, r.status);
+    const std::string moves = last_game_moves(vintrel_test::read_file(r.dir + "/games.txt"));
+    EXPECT_TRUE(std::regex_match(moves, std::regex(" d2d4 [a-h][1-8][a-h][1-8]  "))) << moves;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/protocol/commands.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "position/setup.h"
 #include "fuzz_engine.h"

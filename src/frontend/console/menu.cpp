@@ -173,13 +173,7 @@ void level_menu() {
     printf("\n 4. fixed depth");
     printf("\n 5. mate in x moves\n\n? ");
     // Cleared before the answer: anything but 1 to 5 leaves a fixed depth.
-    gameinxmin = gameinxsec = 0;
-    Fischerstartmin = 0;
-    Fischersecmove = 0;
-    mateinx = 0;
-    moves_inxmin = min_forxmoves = 0;
-    seconds_per_move = 0;
-    secprmove = 0;
+    clear_level();
     int choice = 0;
     scanf_int(&choice);
     switch (choice) {

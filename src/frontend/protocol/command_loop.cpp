@@ -8,6 +8,7 @@
 #include "frontend/input/input.h"
 #include "frontend/protocol/loop_state.h"
 #include "frontend/protocol/takeback.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "position/variants.h"
 #include "search/clock.h"
@@ -25,7 +26,7 @@ void play_a_game() {
     info_out = 0;
     qtrace = 0;
     analyze_on = 0;
-    gi = fopen("gameinfo.trc", "w");
+    open_game_trace();
     status = 0;
     solution_mark = 0;  // no test-position judging during games
     if (count_black_8_row() < 8) new_game();

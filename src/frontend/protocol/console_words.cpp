@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "search/bench.h"
 #include "search/perft.h"
@@ -21,8 +22,7 @@ void leave_analysis() {
 
 Next start_everplay() {
     leave_analysis();
-    if (gi) fclose(gi);  // no trace is written while the engine plays itself game after game
-    gi = nullptr;
+    close_game_trace();  // no trace is written while the engine plays itself game after game
     w_ever = b_ever = 0;
     status = 4;
     gameplay_info = 255;

@@ -6,6 +6,7 @@
 #include "frontend/input/input.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/takeback.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "position/board.h"
@@ -30,8 +31,7 @@ void print_time_line() {
 
 void leave_game_mode() {
     info_out = saved_info_out;
-    if (gi) fclose(gi);
-    gi = nullptr;
+    close_game_trace();
     gameplay = 0;
     root_list_stale = true;  // the next typed move is checked against a fresh list
 }
@@ -63,15 +63,13 @@ void start_next_ever_game() {
 void refresh_root_list() {
     SearchSettings settings;
     save_search_settings(settings);
-
+    SearchSettings one_ply{};  // no level, no switches: one iteration, no selective plies
+    one_ply.brute_force_depth = 1;
+    one_ply.selective_depth = 1;
+    one_ply.root_extension = -500;
+    restore_search_settings(one_ply);
     dummy_search = 1;
-    last_iteration = 1;
-    ant_sel_ply = 1;
-    sel_delay[0] = -500;
     noprint = 1;
-    check_search = gameinxmin = gameinxsec = mate_search = iterativ = info_out = mateinx = 0;
-    swhash = moves_inxmin = min_forxmoves = Fischerstartmin = 0;
-    secprmove = Fischersecmove = seconds_per_move = 0;
     perft_all_promotions = 1;  // the opponent may under-promote: the list needs every piece
     intern = static_cast<signed char>(-intern);
     computer_and_display();
@@ -151,7 +149,7 @@ Next engine_turn() {
         }
         intern = static_cast<signed char>(-intern);  // the search plays the side to move
         if (magic == 22) init_hash();
-        const long record_offset = save_games == 1 && pgn ? ftell(pgn) : -1;
+        const long record_offset = game_record_offset();
         computer_and_display();
         const Searched searched = play_the_searched_move(record_offset);
         if (searched == Searched::abandoned) return Next::top;

@@ -10,6 +10,7 @@
 #include "frontend/notation/notation.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/takeback.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "position/board.h"
 #include "search/advance.h"
@@ -86,16 +87,11 @@ Waiting ponder_verdict(const char* line) {
 
 // The reply came: it is recorded and the opponent's thinking time charged, as for a move typed.
 void reply_came() {
-    if (gi) {
-        fprintf(gi, "\n Opponent move: %s\n", reply_played);
-        fflush(gi);
-    }
-    if (save_games == 1 && pgn) {
-        fprintf(pgn, " %s ", reply_played);
-        if (mpc % 10 == 0) fprintf(pgn, "\n");  // mpc counts the reply already
-        fflush(pgn);
-    }
-    engine_record_offset = save_games == 1 && pgn ? ftell(pgn) : -1;
+    trace_opponent_move(reply_played);
+    --mpc;  // the record counts the plies before the move, and the reply is made already
+    record_opponent_move(reply_played);
+    ++mpc;
+    engine_record_offset = game_record_offset();
     intern = static_cast<signed char>(-intern);  // the opponent thought
     add_movetime(henttid() - opponent_started);
     intern = static_cast<signed char>(-intern);
@@ -173,7 +169,7 @@ Next ponder_turn() {
              target_piece != 0 ? men_letter[target_piece] : '\0');
 
     opponent_started = startmovetime;
-    keep_position_before_move(save_games == 1 && pgn ? ftell(pgn) : -1, false);
+    keep_position_before_move(game_record_offset(), false);
     last_ply = 77;
     move_pointer[0] = index;
     make_move(move_fr[0][index], move_to[0][index], 1);
@@ -183,7 +179,7 @@ Next ponder_turn() {
 
     // The engine's side is to move on the board; the search plays it (intern as the search
     // wants it: the side to move).
-    engine_record_offset = save_games == 1 && pgn ? ftell(pgn) : -1;
+    engine_record_offset = game_record_offset();
     waiting_line_verdict = ponder_verdict;
     on_ponder_hit = reply_came;
     pondering = 1;

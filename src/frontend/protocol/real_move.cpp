@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frontend/startup/config.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "search/clock.h"
 #include "search/game_state.h"
@@ -43,7 +44,7 @@ void add_movetime(double elapsed) {
     if (elapsed < -1 || elapsed > CLOCK_WRAP) {
         seconds = 30;  // the clock wrapped (midnight): charge a plausible time
         happens[3] = '3';
-        if (save_games == 1 && pgn) fprintf(pgn, " {midnight-30!?} ");
+        record_clock_remark();
     }
     if (intern == WHITE)
         wtid += seconds;

@@ -8,6 +8,7 @@
 #include "frontend/notation/notation.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/takeback.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "position/board.h"
 #include "search/advance.h"
@@ -41,16 +42,9 @@ MoveWord find_typed_move(const char* word, int& index, char played[8]) {
 }
 
 void play_root_move(int index, const char* played) {
-    keep_position_before_move(save_games == 1 && pgn ? ftell(pgn) : -1, false);
-    if (gi) {
-        fprintf(gi, "\n Opponent move: %s\n", played);
-        fflush(gi);
-    }
-    if (save_games == 1 && pgn) {
-        fprintf(pgn, " %s ", played);
-        if ((mpc + 1) % 10 == 0) fprintf(pgn, "\n");
-        fflush(pgn);
-    }
+    keep_position_before_move(game_record_offset(), false);
+    trace_opponent_move(played);
+    record_opponent_move(played);
     last_ply = 77;
     // make_move reads the move again at the root pointer (its check bookkeeping does).
     move_pointer[0] = index;

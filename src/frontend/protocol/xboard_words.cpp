@@ -30,16 +30,6 @@ int run_test_before_analysis = 0, qtrace_before_analysis = 0;
 int level_base_seconds = 0;  // "level": base of the clock in seconds
 double level_increment = 0;  // "level": increment in seconds (may be fractional)
 
-void clear_level() {
-    gameinxmin = gameinxsec = 0;
-    Fischerstartmin = 0;
-    Fischersecmove = 0;
-    mateinx = 0;
-    secprmove = 0;
-    moves_inxmin = min_forxmoves = 0;
-    seconds_per_move = 0;
-}
-
 // A number out of range leaves the setting as it was; the console is told in one line.
 Next refuse_number(const char* command) {
     if (!xboard) printf("\nNumber out of range for %s; the setting stays as it was\n", command);
@@ -305,21 +295,13 @@ Next xb_analyze(const char*) {
 void analyse_position() {
     // A level left from the game ("st" sent before a timed move) would time the analysis:
     // it runs without one, and the level is back for the next game move.
-    const double s_seconds_per_move = seconds_per_move, s_Fischersecmove = Fischersecmove;
-    const int s_gameinxmin = gameinxmin, s_gameinxsec = gameinxsec,
-              s_moves_inxmin = moves_inxmin, s_Fischerstartmin = Fischerstartmin;
-    seconds_per_move = Fischersecmove = 0;
-    gameinxmin = gameinxsec = moves_inxmin = Fischerstartmin = 0;
-    secprmove = 0;
+    Level level;
+    save_level(level);
+    clear_level_clock();
     intern = wh_bl;  // the search takes the side to move
     computer_and_display();
     intern = static_cast<signed char>(-wh_bl);  // waiting: the colour not to move
-    seconds_per_move = s_seconds_per_move;
-    Fischersecmove = s_Fischersecmove;
-    gameinxmin = s_gameinxmin;
-    gameinxsec = s_gameinxsec;
-    moves_inxmin = s_moves_inxmin;
-    Fischerstartmin = s_Fischerstartmin;
+    restore_level(level);
     root_list_stale = true;  // a stopped search leaves untried moves in the root list
     analysis_waits = keyboard_stop == 0;
 }

@@ -9,6 +9,7 @@
 #include "frontend/input/input.h"
 #include "frontend/notation/notation.h"
 #include "frontend/records/protocol_lines.h"
+#include "frontend/records/game_record.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"
@@ -63,27 +64,19 @@ void writesecsofar() {
     fprintf(fp, "%s", p99);
 }
 
-void writesecsofar_gi() {
-    if (!gi) return;
-    p99_secsofar();
-    fprintf(gi, "%s", p99);
+void write_best_move_so_far(FILE* f) {
+    fprintf(f, "best move so far: ");
+    p99_a1_h8(best_move_fr[0]);
+    fprintf(f, "%1c%1c", p99[0], p99[1]);
+    p99_a1_h8(best_move_to[0] > LAST_SQUARE ? 0 : best_move_to[0]);
+    fprintf(f, "%1c%1c", p99[0], p99[1]);
+    fprintf(f, "   score: %d", best_score[0]);
 }
 
 void p99_seconds_used() {
     snprintf(p99, sizeof p99, "\ntime: white:%6.2f black:%6.2f %s", wtid, btid, happens);
 }
 
-void turn_gamesaving_on() {
-    save_games = 1;
-    pgn = fopen("games.txt", "w");
-    if (!pgn) {
-        printf("Bad OPEN of file games.txt\n");
-        save_games = 0;
-        return;
-    }
-    fprintf(pgn, "\n\n\n[Event \"x\"]\n");
-    fflush(pgn);
-}
 
 static bool is_draw_offer_ply(int plies) {
     switch (plies) {
@@ -140,14 +133,7 @@ void print_best_move_ply_zero(int flag) {
         print_a1_h8(target);
         putchar(c);
     }
-    if (flag == 1 && save_games == 1 && pgn) {
-        p99_a1_h8(fr);
-        fprintf(pgn, "%s", p99);
-        p99_a1_h8(target);
-        fprintf(pgn, "%s%c ", p99, c);
-        if ((mpc + 1) % 10 == 0 && evermoves_160 != 16) fprintf(pgn, "\n");
-        fflush(pgn);
-    }
+    if (flag == 1) record_engine_move(fr, target, c);
 }
 
 void print_console_tag(const char* tag) {
@@ -245,11 +231,7 @@ void print_move() {
         writesecsofar();
         fprintf(fp, "calculation of move ended\n\n\n");
     }
-    if (gameplay == 1 && !dummy_search && status != 4 && gi) {
-        writesecsofar_gi();
-        fprintf(gi, "calculation of move ended\n\n");
-        fflush(gi);
-    }
+    trace_move_ended();
     if (intern != wh_bl) return;
     my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
     if (xboard) {

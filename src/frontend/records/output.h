@@ -1,5 +1,5 @@
 #pragma once
-// Search output and game records: square and score texts, the move, traces, records.
+// Search output: score and time texts, the move, the search-line view, the search trace.
 #include <cstddef>
 #include <cstdio>
 
@@ -9,10 +9,7 @@ namespace vintrel {
 
 inline int xboard = 0;       // 1 after the "xboard" command: protocol mode, no prompt
 inline char p99[128];        // scratch for composed texts
-inline FILE* gi = nullptr;   // "gameinfo.trc", the game-information trace
-inline FILE* pgn = nullptr;  // "games.txt", the game record
 inline FILE* fp = nullptr;   // "vintrel.trc", the search trace
-inline int save_games = 0;
 inline int icc = 0;          // a chess server relays the game
 inline int resign_on = 1, resigncounter = 0;
 inline int evermoves_160 = 160;
@@ -51,8 +48,9 @@ void print_line();
 void shop();
 void p99_secsofar();
 void writesecsofar();
-void writesecsofar_gi();
 void p99_seconds_used();
-void turn_gamesaving_on();
+// "best move so far: ", the squares of the root's best move and its score (the trace record
+// of a new best root move, after its time prefix).
+void write_best_move_so_far(FILE* f);
 
 }  // namespace vintrel

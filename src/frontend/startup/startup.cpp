@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frontend/startup/config.h"
+#include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
 #include "position/board.h"
 #include "position/setup.h"
