@@ -337,14 +337,9 @@ void read_go(char* rest, GoRequest& go) {
     }
 }
 
+// No level and no limit of a "go": every "go" brings its own.
 void clear_go_limits() {
-    gameinxmin = gameinxsec = 0;
-    Fischerstartmin = 0;
-    Fischersecmove = 0;
-    mateinx = 0;
-    secprmove = 0;
-    moves_inxmin = min_forxmoves = 0;
-    seconds_per_move = 0;
+    clear_level();
     search_depth_limit = 0;
     search_node_limit = 0;
     mate_limit_moves = 0;
