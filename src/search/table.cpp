@@ -128,6 +128,7 @@ uint32_t table_entries_for(long megabytes) {
 }
 
 bool set_table_megabytes(long megabytes) {
+    if (megabytes > table_mb_limit) return false;
     if (megabytes < TABLE_MB_MIN) megabytes = TABLE_MB_MIN;
     if (megabytes > TABLE_MB_MAX) megabytes = TABLE_MB_MAX;
     const uint32_t n = table_entries_for(megabytes);

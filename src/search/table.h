@@ -12,6 +12,9 @@ inline constexpr int HASH_ENTRIES = 524288;  // the built-in size (12 MB), the t
 inline constexpr long TABLE_MB_BUILTIN = 12;    // HASH_ENTRIES entries of 24 bytes
 inline constexpr long TABLE_MB_MIN = 1;
 inline constexpr long TABLE_MB_MAX = 16384;     // 2^29 entries: 12 GB
+// The largest table set_table_megabytes grants (lowered where memory is short: the fuzzing
+// harness runs each input in a copy of the engine with a small memory limit).
+inline long table_mb_limit = TABLE_MB_MAX;
 inline constexpr uint32_t TABLE_STORE_BYTES = 0x1800000;  // the reserved second store
 inline constexpr int STORE_SLOT_BYTES = 32;
 inline constexpr int GAME_HISTORY = 104;      // game_id and friends hold 0..102
@@ -69,8 +72,8 @@ void release_table_store();
 void check_hashtables();    // the self-check of read and write
 
 // The table's size. A size in MB gives the most entries of 24 bytes that fit, rounded down to
-// a power of two. Changing it clears the table; when the memory cannot be had the table stays
-// as it was and the answer is false.
+// a power of two. Changing it clears the table; when the memory cannot be had (or the size is
+// above table_mb_limit) the table stays as it was and the answer is false.
 uint32_t table_entries_for(long megabytes);
 bool set_table_megabytes(long megabytes);
 long table_megabytes();         // the size chosen (TABLE_MB_BUILTIN until one is chosen)
