@@ -9,7 +9,6 @@
 #include "eval/eval.h"
 #include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
-#include "frontend/startup/startup.h"
 #include "position/board.h"
 #include "position/variants.h"
 #include "search/clock.h"

@@ -84,4 +84,43 @@ TEST(GameRecord, TakeBackOfTheEnginesReply) {
     EXPECT_TRUE(std::regex_match(moves, std::regex(" d2d4 [a-h][1-8][a-h][1-8]  "))) << moves;
 }
 
+// A position the menu sets up is the one the loop goes on from: "go" then plays a move of it.
+struct MenuPositionCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> expected;
+};
+void PrintTo(const MenuPositionCase& c, std::ostream* os) { *os << c.name; }
+
+const MenuPositionCase MENU_POSITION_CASES[] = {
+    // Built-in position 6: white queen a8, bishop e4, king c3 (mate in 2 by Be4-b1).
+    {"built_in_then_go", "help\n3\n6\n\nX\n!\ngo\n",
+     {"position loaded\\.", "move (Qa8|Be4|Kc3)[-x][a-h][1-8] "}},
+    // The hidden key Z: white's bishop stands on d2, black's on e2.
+    {"hidden_key_then_go", "help\nZ\n\n!\ngo\n",
+     {"position loaded\\.", "move (?!Be2)[ NBRQK][a-h][1-8][-x][a-h][1-8] "}},
+    // A standard FEN typed at choice E, as "setboard" takes it.
+    {"typed_fen_then_go", "help\n3\nE\n6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\n\nX\n!\ngo\n",
+     {"position loaded\\.", "move (Rd1|Kg1|[ ][fgh]2)[-x][a-h][1-8] "}},
+    // The engine's own form of the prompt's example, in one word, still.
+    {"typed_own_form", "help\n3\nE\n4k3/8/8/8/8/8/8/4K2R/w\n\nX\n!\ngo\n",
+     {"position loaded\\.", "move (Ke1|Rh1)[-x][a-h][1-8] "}},
+};
+
+class MenuPosition : public ::testing::TestWithParam<MenuPositionCase> {};
+
+TEST_P(MenuPosition, GoPlaysAMoveOfIt) {
+    const MenuPositionCase& c = GetParam();
+    const vintrel_test::RunResult r = run(c.input);
+    EXPECT_EQ(0, r.status);
+    const std::vector<std::string> lines = lines_of(r.out);
+    EXPECT_EQ("", first_missing(lines, c.expected)) << r.out;
+    EXPECT_EQ("", vintrel_test::first_forbidden(
+                      lines, {"Looooooooooop", "Wrong, VINTREL", "Illegal position"}))
+        << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuPosition, ::testing::ValuesIn(MENU_POSITION_CASES),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 }  // namespace

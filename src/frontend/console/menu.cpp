@@ -11,7 +11,6 @@
 #include "eval/eval.h"
 #include "frontend/input/input.h"
 #include "frontend/records/output.h"
-#include "frontend/startup/startup.h"
 #include "frontend/suites/testrunner.h"
 #include "pgn/pgn.h"
 #include "position/board.h"
@@ -25,6 +24,21 @@
 namespace vintrel {
 
 namespace {
+
+bool board_set_up = false;  // a choice of this visit set up a position of its own
+
+// A typed position: one word is the engine's own form ("placement/side"), more are a FEN.
+bool set_up_typed_position(const char* line) {
+    char first[TEXT_BUFFER] = {};
+    char rest[2] = {};
+    const int fields = sscanf(line, "%351s %1s", first, rest);
+    if (fields <= 0) return false;
+    if (fields == 1) {
+        strlcpy(xxx, first);
+        return make_array_ply_zero();
+    }
+    return set_fen(line);
+}
 
 // End of input at any menu prompt: the process ends (a test run prints its summary first).
 [[noreturn]] void end_of_input() {
@@ -110,6 +124,7 @@ constexpr BuiltIn HIDDEN_POSITIONS[] = {
 // Sets the position up, shows it and says so; a refused string leaves the board as it was.
 void load_position(const char* position) {
     strlcpy(xxx, position);
+    board_set_up = true;
     if (!make_array_ply_zero()) return;
     show_board();
     loaded_pos();
@@ -125,8 +140,11 @@ void type_in_position() {
     printf("\n Type or copy/paste in a position - be careful!");
     printf("\n [example:] the startposition look like this");
     printf("\n  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w\n? ");
-    scanf_string();
-    if (!make_array_ply_zero()) return;
+    // A FEN or X-FEN, as "setboard" takes it, or the engine's own form in one word.
+    char line[TEXT_BUFFER];
+    read_answer_line(line, sizeof line);
+    board_set_up = true;
+    if (!set_up_typed_position(line)) return;
     show_board();
     loaded_pos();
 }
@@ -215,6 +233,7 @@ void level_menu() {
 // --- one move --------------------------------------------------------------------------------
 
 void compute_single_move() {
+    board_set_up = true;  // the position last set up comes back
     strlcpy(xxx, gem_xxx);
     make_array_ply_zero();
     SearchSettings settings;
@@ -312,9 +331,10 @@ void loaded_pos() {
     press_any_key_to_continue();
 }
 
-void helpmenu() {
+bool helpmenu() {
     info_out = 1;
     qtrace = 0;
+    board_set_up = false;
     prompt_input_ended = end_of_input;  // end of input at any menu prompt
     for (;;) {
         print_main_menu();
@@ -325,14 +345,20 @@ void helpmenu() {
             case '2': compute_single_move(); break;
             case '3': positions_menu(); break;
             case '4': special_options_menu(); break;
-            case '5': run_test_suite(); break;
+            case '5':
+                board_set_up = true;
+                run_test_suite();
+                break;
             case '6': ask("selektiv search DYNAMIC limit (999=no)\n? ", &it4_qdyn); break;
             case '7':
                 ask("iterative search (1=yes)\n? ", &iterativ);
                 ask("simple killers (0=no, 1,2(mate) (3='advanced'...) )\n? ", &s_kill);
                 ask("always cut off (0=no,1=yes,2=auto)\n? ", &always_cut);
                 break;
-            case '8': pgnxxx(0); break;
+            case '8':
+                board_set_up = true;
+                pgnxxx(0);
+                break;
             case 'A':
                 ask("information on screen (1=yes, 2=delvurderinger, 0=no)\n? ", &info_out);
                 ask("full evaluation (1=yes, 0=no=only materiel)\n? ", &full_evalu);
@@ -361,7 +387,7 @@ void helpmenu() {
                 wrand = 0;
                 secprmove = 0;
                 break;
-            case '!': prompt_input_ended = nullptr; return;
+            case '!': prompt_input_ended = nullptr; return board_set_up;
             default: {
                 const BuiltIn* b = find_position(
                     HIDDEN_POSITIONS, sizeof HIDDEN_POSITIONS / sizeof HIDDEN_POSITIONS[0], c);

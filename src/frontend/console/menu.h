@@ -4,8 +4,10 @@
 
 namespace vintrel {
 
-// The main menu; returns to the command loop on '!'. '1' ends the process.
-void helpmenu();
+// The main menu; returns to the command loop on '!' ('1' ends the process), saying whether
+// a choice set up a position of its own (a position loaded or typed, the single move's, a
+// test run's or the PGN analyser's), which the loop then goes on from.
+bool helpmenu();
 
 // Says that the position is loaded and how to analyse it, then waits for a key.
 void loaded_pos();

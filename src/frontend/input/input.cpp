@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/records/output.h"
 #include "position/setup.h"
 #include "search/clock.h"
 
@@ -108,6 +107,19 @@ void scanf_string() {
     }
     xxx[n] = '\0';
     if (c != '\n' && c != EOF) skipgarbage();
+}
+
+void read_answer_line(char* text, int size) {
+    int c = 0;
+    do {
+        c = read_answer_key();
+    } while (c == '\n' || c == '\r');
+    int n = 0;
+    while (c != EOF && c != '\n') {
+        if (n + 1 < size && c != '\r') text[n++] = static_cast<char>(c);
+        c = read_key();
+    }
+    text[n] = '\0';
 }
 
 void scanf_int(int* target) {

@@ -6,6 +6,10 @@
 
 namespace vintrel {
 
+// 1 after the "xboard" command: a program reads and writes the lines; no prompt is printed and
+// no key is waited for (the printers leave out what would confuse it).
+inline int xboard = 0;
+
 inline constexpr int LINE_PIECE = 256;            // a line is read in pieces of 255 characters
 inline constexpr int INPUT_QUEUE_BYTES = 65536;   // lines read ahead during a search
 
@@ -34,6 +38,9 @@ int read_answer_key();
 void skipgarbage();
 // One blank-delimited word into xxx, then the rest of its line is discarded.
 void scanf_string();
+// The next line that is not empty, without its line end, into text (at most size - 1
+// characters; the rest of a longer line is discarded).
+void read_answer_line(char* text, int size);
 // One line: a leading decimal number goes into *target; a line without one keeps the value.
 void scanf_int(int* target);
 // Prints the prompt, then reads the answer as scanf_int does.

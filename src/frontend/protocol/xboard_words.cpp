@@ -255,8 +255,16 @@ Next xb_level(const char* rest) {
 }
 
 Next xb_help(const char*) {
-    helpmenu();
-    return Next::top;  // the menu may have set up another position: its moves and the prompt
+    if (helpmenu()) {
+        // The board holds a position the menu set up (with the side to move as the engine's
+        // side): the loop waits for its side to move, and nothing before it is taken back.
+        forget_game_moves();
+        intern = static_cast<signed char>(-wh_bl);
+        engine_moves = 0;
+        resigncounter = 0;
+        engine_moved_last = false;
+    }
+    return Next::top;  // the legal moves of the board, then the prompt
 }
 
 Next xb_analyze(const char*) {

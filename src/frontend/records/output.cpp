@@ -54,6 +54,15 @@ void shop() {
     press_any_key_to_continue();
 }
 
+void print_pc_speed() {
+    printf("\nPC-timetest:%5.2f ", pctid);
+    printf("\nPC-speedfactor: %d ", speedfactor);
+    if (pctid <= 0) {
+        speedfactor = 500;
+        puts("\n\n\n\nPC-timetest failed - leave Vintrel and restart.");
+    }
+}
+
 void p99_secsofar() {
     snprintf(p99, sizeof p99, "\n%8.2f sec.   ", (henttid() - timemovestart) / 100);
 }

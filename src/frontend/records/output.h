@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "frontend/input/input.h"        // xboard: the protocol mode, read by every printer
 #include "frontend/notation/notation.h"  // the move and square texts printed here
 
 namespace vintrel {
 
-inline int xboard = 0;       // 1 after the "xboard" command: protocol mode, no prompt
 inline char p99[128];        // scratch for composed texts
 inline FILE* fp = nullptr;   // "vintrel.trc", the search trace
 inline int icc = 0;          // a chess server relays the game
@@ -46,6 +46,8 @@ void print_console_tag(const char* tag);
 void make_display();
 void print_line();
 void shop();
+// The speed test's lines (its time and the speed factor derived from it).
+void print_pc_speed();
 void p99_secsofar();
 void writesecsofar();
 void p99_seconds_used();

@@ -19,15 +19,6 @@ void catch_sigint(int signal) {
     std::signal(signal, catch_sigint);  // an interrupt from the interface never stops the engine
 }
 
-void print_pc_speed() {
-    printf("\nPC-timetest:%5.2f ", pctid);
-    printf("\nPC-speedfactor: %d ", speedfactor);
-    if (pctid <= 0) {
-        speedfactor = 500;
-        puts("\n\n\n\nPC-timetest failed - leave Vintrel and restart.");
-    }
-}
-
 void print_banner() {
     printf("\n");
     puts("\nWelcome to V I N T R E L  2025-2026.");
