@@ -4,6 +4,7 @@
 #include "frontend/protocol/commands.h"
 #include "frontend/records/game_record.h"
 #include "frontend/records/output.h"
+#include "frontend/startup/config.h"
 #include "frontend/startup/startup.h"
 #include "pgn/pgn.h"
 #include "position/setup.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         strlcpy(xxx, argv[1]);
         printf("argc=%d   xxx=%s", 2, xxx);
+        read_ini_score_view();  // no start-up here, but the analyser's one key still holds
         return pgnxxx(1) ? 0 : 1;  // a file that cannot be opened is a failure
     }
     if (!start_engine()) return 1;

@@ -8,6 +8,7 @@
 
 #include "eval/eval.h"
 #include "frontend/startup/config.h"
+#include "pgn/pgn.h"
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/search.h"
@@ -109,7 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"OverlongKeyIsCutAndUnknown", "*" + LONG_NAME + " 5\n*wopen 4\n", {}},
         ReportCase{"OverlongValueIsCut", "*centre_weight " + LONG_NUMBER + "\n",
                    {"centre weight                = 2147483647"}},
-        ReportCase{"KeyAtTheEndWithoutValue", "*open_weight", {}}));
+        ReportCase{"KeyAtTheEndWithoutValue", "*open_weight", {}},
+        ReportCase{"ScoreViewWords",
+                   "*pgn_score_view mover\n*pgn_score_view sideways\n*pgn_score_view 1\n"
+                   "*pgn_score_view Next\n",
+                   {"pgn score view               = mover",
+                    "pgn score view               = mover (\"sideways\" is not next or mover, kept)",
+                    "pgn score view               = mover (\"1\" is not next or mover, kept)",
+                    "pgn score view               = next"}}));
+
+TEST(Config, TheScoreViewIsSetAndReportedWhenLeftOut) {
+    read_config("*pgn_score_view mover\n");
+    EXPECT_EQ(pgn_score_view, ScoreView::mover);
+    const auto lines = read_config("*magic_number 7\n");  // the defaults first: next
+    EXPECT_EQ(pgn_score_view, ScoreView::next);
+    EXPECT_TRUE(has_line(lines, "pgn score view               = next"));
+    EXPECT_EQ(lines.back(), "pgn score view               = next");  // the last key of the table
+    restore_ini_defaults();
+}
 
 TEST(Config, OrderDecidesTheShatranjValues) {
     read_config("*variant_shatranj 1\n*bishop_pair 35\n");

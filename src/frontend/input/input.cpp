@@ -34,6 +34,54 @@ int room_at_end() {
     return INPUT_QUEUE_BYTES - queue_start - queue_length;
 }
 
+const char* waiting_text(int offset) { return queue_text + queue_start + offset; }
+
+// The length of the complete line that starts at offset in the queue (its line end included),
+// or 0 when no complete line starts there.
+int waiting_line_length(int offset) {
+    const void* end = memchr(waiting_text(offset), '\n', queue_length - offset);
+    if (!end) return 0;
+    return static_cast<int>(static_cast<const char*>(end) - waiting_text(offset)) + 1;
+}
+
+// Takes the first length characters of the queue away.
+void drop_waiting(int length) {
+    queue_start += length;
+    queue_length -= length;
+    if (queue_length == 0) queue_start = 0;
+}
+
+// What is waiting on standard input, read into the queue without blocking.
+void read_ahead() {
+    if (input_ended) return;
+    const int waiting = bioskey();
+    if (waiting <= 0) return;
+    const int room = room_at_end();
+    if (room <= 0) return;
+    const ssize_t got = read(STDIN_FILENO, queue_text + queue_start + queue_length,
+                             waiting < room ? waiting : room);
+    if (got > 0)
+        queue_length += static_cast<int>(got);
+    else if (got == 0 || errno != EINTR)
+        input_ended = true;  // a closed pipe
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The waiting line at offset (length characters) as a string in line: its first word in word,
+// the rest after it returned.
+const char* split_waiting_line(int offset, int length, char* line, int line_size, char* word,
+                               int word_size) {
+    const int n = length < line_size - 1 ? length : line_size - 1;
+    memcpy(line, waiting_text(offset), n);
+    line[n] = '\0';
+    int i = 0, w = 0;
+    while (i < n && is_blank(line[i])) ++i;
+    while (i < n && !is_blank(line[i]) && w + 1 < word_size) word[w++] = line[i++];
+    word[w] = '\0';
+    return line + i;
+}
+
 // One byte from standard input into the queue, blocking; false at the end of input.
 bool read_one_byte() {
     if (input_ended) return false;
@@ -151,44 +199,27 @@ void press_any_key_to_continue() {
     while (c != '\n' && c != EOF) c = read_key();
 }
 
-void read_ahead() {
-    if (input_ended) return;
-    const int waiting = bioskey();
-    if (waiting <= 0) return;
-    const int room = room_at_end();
-    if (room <= 0) return;
-    const ssize_t got = read(STDIN_FILENO, queue_text + queue_start + queue_length,
-                             waiting < room ? waiting : room);
-    if (got > 0)
-        queue_length += static_cast<int>(got);
-    else if (got == 0 || errno != EINTR)
-        input_ended = true;  // a closed pipe
-}
-
-int waiting_line_length(int offset) {
-    const void* end = memchr(waiting_text(offset), '\n', queue_length - offset);
-    if (!end) return 0;
-    return static_cast<int>(static_cast<const char*>(end) - waiting_text(offset)) + 1;
-}
-
-const char* waiting_text(int offset) { return queue_text + queue_start + offset; }
-
-void drop_waiting(int length) {
-    queue_start += length;
-    queue_length -= length;
-    if (queue_length == 0) queue_start = 0;
-}
-
-void drop_waiting_at(int offset, int length) {
-    if (offset == 0) {
+int ask_of_waiting_lines(bool (*answer_at_once)(const char* word, const char* rest),
+                         int (*asks)(const char* word)) {
+    read_ahead();
+    char line[LINE_PIECE], word[LINE_PIECE];
+    while (answer_at_once) {
+        const int length = waiting_line_length(0);
+        if (length == 0) break;
+        const char* rest = split_waiting_line(0, length, line, sizeof line, word, sizeof word);
+        if (!answer_at_once(word, rest)) break;
         drop_waiting(length);
-        return;
     }
-    char* at = queue_text + queue_start + offset;
-    memmove(at, at + length, queue_length - offset - length);
-    queue_length -= length;
+    int asked = INPUT_GO_ON;
+    for (int at = 0, length; (length = waiting_line_length(at)) > 0; at += length) {
+        split_waiting_line(at, length, line, sizeof line, word, sizeof word);
+        const int r = asks(word);
+        if (r > asked) asked = r;
+    }
+    // The end of input, or a queue full of lines that wait: nothing more can come.
+    if ((input_ended || queue_length >= INPUT_QUEUE_BYTES) && asked == INPUT_GO_ON)
+        asked = INPUT_MOVE_NOW;
+    return asked;
 }
-
-bool nothing_more_can_come() { return input_ended || queue_length >= INPUT_QUEUE_BYTES; }
 
 }  // namespace vintrel

@@ -48,26 +48,16 @@ void ask(const char* prompt, int* target);
 // Prints the request and waits for a whole line; under the protocol not at all.
 void press_any_key_to_continue();
 
-// --- read-ahead, for a stop rule ---------------------------------------------------------------
+// --- read-ahead, for a protocol's stop rule ---------------------------------------------------
 
-// What is waiting on standard input, read into the queue without blocking.
-void read_ahead();
-// The length of the complete line that starts at offset in the queue (its line end included),
-// or 0 when no complete line starts there; waiting_text(offset) is where it starts.
-int waiting_line_length(int offset);
-const char* waiting_text(int offset);
-// Takes the first length characters of the queue away (a line answered at once).
-void drop_waiting(int length);
-// Takes the line of length characters at offset out of the queue (the lines before it stay).
-void drop_waiting_at(int offset, int length);
-// The end of input has been seen, or the queue is full: no more lines can come in.
-bool nothing_more_can_come();
-
-// A protocol loop's own view of the lines waiting while it searches (the UCI loop, and the
-// xboard loop while it thinks on the opponent's time): each complete line, oldest first, is
-// kept for the loop, answered on the spot and dropped, taken as the predicted move (dropped),
-// or ends the search (kept). nullptr: the command table's stop rule.
-enum class Waiting { keep, answered, ponder_hit, move_now, abandon };
-inline Waiting (*waiting_line_verdict)(const char* line) = nullptr;
+// A protocol's stop rule asks through this what the lines waiting ask of a running search.
+// What is waiting on standard input is read into the queue without blocking; then, from the
+// front, each complete line that answer_at_once answers (given its first word and the rest of
+// the line; nullptr: none is) is answered and taken away; of the others each line's first word
+// is given to asks, which says what that line asks (INPUT_GO_ON, INPUT_MOVE_NOW or
+// INPUT_ABANDON of search/clock.h). The lines stay queued for the loop. Returns the strongest
+// ask; when nothing more can come in (the end of input, or a full queue) at least the move now.
+int ask_of_waiting_lines(bool (*answer_at_once)(const char* word, const char* rest),
+                         int (*asks)(const char* word));
 
 }  // namespace vintrel

@@ -96,37 +96,17 @@ const CommandWord* xboard_word(const char* word) {
     return nullptr;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The first word of the waiting line at text (length bytes, its line end included) into word;
-// returns where the rest of the line starts.
-const char* first_word(const char* text, int length, char* word, int size) {
-    int i = 0, n = 0;
-    while (i < length && is_blank(text[i])) ++i;
-    while (i < length && !is_blank(text[i]) && n + 1 < size) word[n++] = text[i++];
-    word[n] = '\0';
-    return text + i;
-}
-
-// While analysing, the lines at the front of the queue that are answered at once.
-void answer_waiting_lines_at_once() {
-    for (;;) {
-        const int length = waiting_line_length(0);
-        if (length == 0) return;
-        char word[LINE_PIECE];
-        const char* rest = first_word(waiting_text(0), length, word, sizeof word);
-        const CommandWord* cw = xboard_word(word);
-        if (!cw || !cw->while_analysing) return;
-        cw->while_analysing(rest);
-        drop_waiting(length);
-    }
+// While analysing, a line answered at once ("." and "ping"): the analysis goes on.
+bool answer_while_analysing(const char* word, const char* rest) {
+    const CommandWord* cw = xboard_word(word);
+    if (!cw || !cw->while_analysing) return false;
+    cw->while_analysing(rest);
+    return true;
 }
 
 // What one waiting line asks of the search.
-int line_request(const char* text, int length) {
+int line_request(const char* word) {
     if (analyze_on) return INPUT_MOVE_NOW;  // a move, "undo", "exit" ...: analysis starts anew
-    char word[LINE_PIECE];
-    first_word(text, length, word, sizeof word);
     const CommandWord* cw = xboard_word(word);
     return cw ? cw->while_thinking : INPUT_GO_ON;
 }
@@ -198,44 +178,9 @@ Next dispatch(char* line) {
     return typed_move(word);
 }
 
-// The protocol loop's verdict on each waiting line, oldest first.
-int ask_the_loop() {
-    for (int at = 0, length; (length = waiting_line_length(at)) > 0;) {
-        static char line[INPUT_QUEUE_BYTES];
-        memcpy(line, waiting_text(at), length);
-        line[length] = '\0';
-        switch (waiting_line_verdict(line)) {
-            case Waiting::keep:
-                at += length;
-                break;
-            case Waiting::answered:
-                drop_waiting_at(at, length);
-                break;
-            case Waiting::ponder_hit:
-                drop_waiting_at(at, length);
-                return INPUT_PONDER_HIT;
-            case Waiting::move_now:
-                return INPUT_MOVE_NOW;
-            case Waiting::abandon:
-                return INPUT_ABANDON;
-        }
-    }
-    return nothing_more_can_come() ? INPUT_MOVE_NOW : INPUT_GO_ON;
-}
-
 int search_input_request() {
     if (!xboard) return input_waiting() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;  // the operator's key
-    read_ahead();
-    if (waiting_line_verdict) return ask_the_loop();
-    if (analyze_on) answer_waiting_lines_at_once();
-    int asked = INPUT_GO_ON;
-    for (int at = 0, length; (length = waiting_line_length(at)) > 0; at += length) {
-        const int r = line_request(waiting_text(at), length);
-        if (r > asked) asked = r;
-    }
-    // The end of input, or a queue full of lines that wait: nothing more can come.
-    if (nothing_more_can_come() && asked == INPUT_GO_ON) asked = INPUT_MOVE_NOW;
-    return asked;
+    return ask_of_waiting_lines(analyze_on ? answer_while_analysing : nullptr, line_request);
 }
 
 }  // namespace vintrel::loop

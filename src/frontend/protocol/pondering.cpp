@@ -77,12 +77,29 @@ bool take_quiet_line(const char* word, const char* rest) {
     return false;
 }
 
-Waiting ponder_verdict(const char* line) {
-    char word[LINE_PIECE];
-    const char* rest = line_word(line, word, sizeof word);
-    if (is_reply(word)) return Waiting::ponder_hit;
-    if (take_quiet_line(word, rest)) return Waiting::answered;
-    return Waiting::abandon;  // another move, "force", "easy", "new" ...: the reply goes back
+// The lines that come while the engine ponders, from the front: the quiet ones are taken in,
+// the predicted reply is a hit (the lines behind it are then read as on the engine's own move);
+// any other line takes the reply back.
+bool hit_waiting = false;
+
+bool answer_while_pondering(const char* word, const char* rest) {
+    if (hit_waiting) return false;
+    char move[LINE_PIECE];
+    if (strcmp(word, "usermove") == 0) line_word(rest, move, sizeof move);
+    if (is_reply(strcmp(word, "usermove") == 0 ? move : word)) {
+        hit_waiting = true;
+        return true;
+    }
+    return take_quiet_line(word, rest);
+}
+
+int asks_while_pondering(const char*) { return hit_waiting ? INPUT_GO_ON : INPUT_ABANDON; }
+
+int ponder_input_request() {
+    if (!pondering) return search_input_request();  // after the hit: the engine's own move
+    hit_waiting = false;
+    const int asked = ask_of_waiting_lines(answer_while_pondering, asks_while_pondering);
+    return hit_waiting ? INPUT_PONDER_HIT : asked;
 }
 
 // The reply came: it is recorded and the opponent's thinking time charged, as for a move typed.
@@ -180,11 +197,11 @@ Next ponder_turn() {
     // The engine's side is to move on the board; the search plays it (intern as the search
     // wants it: the side to move).
     engine_record_offset = game_record_offset();
-    waiting_line_verdict = ponder_verdict;
+    input_stop_request = ponder_input_request;
     on_ponder_hit = reply_came;
     pondering = 1;
     computer_and_display();
-    waiting_line_verdict = nullptr;
+    input_stop_request = search_input_request;
     on_ponder_hit = nullptr;
 
     if (pondering == 1) {

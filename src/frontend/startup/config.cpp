@@ -9,6 +9,7 @@
 #include "eval/eval.h"
 #include "frontend/records/output.h"
 #include "frontend/startup/startup.h"
+#include "pgn/pgn.h"
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/clock.h"
@@ -30,7 +31,7 @@ char iniKeys[INI_KEY_SLOTS][INI_KEY_CHARS] = {
     "exchange_factor", "bishop_pair", "king_in_centre", "king_in_corner",
     "pieces_near_enemy_king", "rooks_placement", "mobility_weight", "centre_weight",
     "open_weight", "king_safety_weight", "open_random_moves_weight", "pawn_structure_weight",
-    "resign_in_lost_position", "adjust_time",
+    "resign_in_lost_position", "adjust_time", "pgn_score_view",
 };
 // clang-format on
 
@@ -101,7 +102,7 @@ void report_random_weight(const IniKey& k, int v) {
 constexpr Fixed NV = Fixed::never, SH = Fixed::with_shatranj, AV = Fixed::with_any_variant;
 
 // In the order of iniKeys. Defaults are the initial values of the globals.
-const IniKey KEY_TABLE[INI_KEY_NAMES] = {
+const IniKey KEY_TABLE[INI_NUMBER_KEYS] = {
     {"variant_nightrider", &nightrider_variant, nullptr, 0, NV, 0, "nightrider", report_variant},
     {"variant_knightmate", &knightmate_variant, nullptr, 0, NV, 0, "knightmate", report_variant},
     {"variant_chancellor", &chancellor_variant, nullptr, 0, NV, 0, "chancellor", report_variant},
@@ -186,11 +187,28 @@ bool read_token(FILE* file, char* token, int size) {
     return true;
 }
 
+// The PGN analyser's score view: a word. Any other word keeps the view in force.
+void set_score_view(const char* value) {
+    const char* label = "pgn score view               = ";
+    ScoreView view = pgn_score_view;
+    if (value == nullptr || parse_score_view(value, view)) {
+        pgn_score_view = view;
+        printf("%s%s\n", label, score_view_name(pgn_score_view));
+    } else {
+        printf("%s%s (\"%.40s\" is not next or mover, kept)\n", label,
+               score_view_name(pgn_score_view), value);
+    }
+}
+
 }  // namespace
 
 void SetINIKey(const char* key, const char* value) {
     const int i = key_index(key);
     if (i < 0) return;
+    if (i == INI_SCORE_VIEW_KEY) {
+        set_score_view(value);
+        return;
+    }
     const IniKey& k = KEY_TABLE[i];
     if (!k.global && !k.byte_global) return;  // accepted, no effect, no report
     int v = 0;
@@ -210,14 +228,14 @@ void SetINIKey(const char* key, const char* value) {
     k.report(k, v);
 }
 
-void read_ini_stream(FILE* file) {
+void read_ini_stream(FILE* ini) {
     bool seen[INI_KEY_NAMES] = {};
     static char key[INI_KEY_TOKEN];
     static char value[INI_VALUE_TOKEN];
-    for (int c = getc(file); c != EOF; c = getc(file)) {
+    for (int c = getc(ini); c != EOF; c = getc(ini)) {
         if (c != '*') continue;  // everything outside a key is comment
-        if (!read_token(file, key, INI_KEY_TOKEN)) break;
-        if (!read_token(file, value, INI_VALUE_TOKEN)) break;  // a key without a value: none
+        if (!read_token(ini, key, INI_KEY_TOKEN)) break;
+        if (!read_token(ini, value, INI_VALUE_TOKEN)) break;  // a key without a value: none
         const int i = key_index(key);
         if (i < 0) continue;
         SetINIKey(key, value);
@@ -229,14 +247,14 @@ void read_ini_stream(FILE* file) {
 }
 
 void ReadINIFile() {
-    FILE* file = fopen(INI_FILE_NAME, "rb");
-    if (!file) {
+    FILE* ini = fopen(INI_FILE_NAME, "rb");
+    if (!ini) {
         printf("\nNo %s file found - setting internal default values.\n\n", INI_FILE_NAME);
         return;
     }
     printf("\n%s found. Loading values....   \n\n", INI_FILE_NAME);
-    read_ini_stream(file);
-    fclose(file);
+    read_ini_stream(ini);
+    fclose(ini);
 }
 
 bool variant_command(const char* name) {
@@ -261,12 +279,29 @@ void select_variant_for_new_game() {
     select_variant();
 }
 
+void read_ini_score_view() {
+    FILE* ini = fopen(INI_FILE_NAME, "rb");
+    if (!ini) return;
+    static char key[INI_KEY_TOKEN];
+    static char value[INI_VALUE_TOKEN];
+    for (int c = getc(ini); c != EOF; c = getc(ini)) {
+        if (c != '*') continue;
+        if (!read_token(ini, key, INI_KEY_TOKEN) || !read_token(ini, value, INI_VALUE_TOKEN))
+            break;
+        if (key_index(key) != INI_SCORE_VIEW_KEY) continue;
+        ScoreView view = pgn_score_view;
+        if (parse_score_view(value, view)) pgn_score_view = view;
+    }
+    fclose(ini);
+}
+
 void restore_ini_defaults() {
     for (const IniKey& k : KEY_TABLE) {
         if (k.global) *k.global = k.builtin;
         if (k.byte_global) *k.byte_global = static_cast<signed char>(k.builtin);
     }
     variant = 0;
+    pgn_score_view = ScoreView::next;
 }
 
 }  // namespace vintrel

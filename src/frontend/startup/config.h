@@ -7,7 +7,9 @@ namespace vintrel {
 inline constexpr char INI_FILE_NAME[] = "vintrel.ini";
 inline constexpr int INI_KEY_SLOTS = 200;   // entries of iniKeys
 inline constexpr int INI_KEY_CHARS = 150;   // characters of one entry
-inline constexpr int INI_KEY_NAMES = 49;    // entries 0..48 hold names, the rest are empty
+inline constexpr int INI_KEY_NAMES = 50;    // entries 0..49 hold names, the rest are empty
+inline constexpr int INI_NUMBER_KEYS = 49;  // entries 0..48 take numbers
+inline constexpr int INI_SCORE_VIEW_KEY = 49;  // "pgn_score_view" takes a word: next or mover
 inline constexpr int INI_KEY_TOKEN = 120;   // a key token is cut to 119 characters
 inline constexpr int INI_VALUE_TOKEN = 4000;  // a value token is cut to 3999 characters
 
@@ -30,6 +32,9 @@ bool variant_command(const char* name);
 inline bool variant_choice_played = false;
 // "new": forgets an interface choice whose game has been played, then selects the variant.
 void select_variant_for_new_game();
+// For the PGN analysis called without a start-up: applies only "pgn_score_view" of the
+// file, silently (the report's header names the view in force). No file: nothing changes.
+void read_ini_score_view();
 // Every key's global back to its built-in default, no variant selected (tests, fuzzing).
 void restore_ini_defaults();
 

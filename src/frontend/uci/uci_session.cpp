@@ -430,20 +430,36 @@ const char* command_of(char* line, char*& rest) {
 }
 
 // Lines that come while the engine thinks: "isready" is answered at once, "ponderhit" turns
-// the ponder search into the timed one, the rest ends the search (and is read afterwards).
-Waiting waiting_verdict(const char* text) {
+// the ponder search into the timed one (hit_waiting), words of no command are dropped; the
+// other commands end the search and are read afterwards.
+bool hit_waiting = false;
+
+bool answer_while_thinking(const char* first, const char* rest) {
     char line[LINE_BYTES];
-    snprintf(line, sizeof line, "%s", text);
-    char* rest = nullptr;
-    const char* word = command_of(line, rest);
+    snprintf(line, sizeof line, "%s %s", first, rest);
+    char* after = nullptr;
+    const char* word = command_of(line, after);
     if (strcmp(word, "isready") == 0) {
         protocol_line("readyok");
-        return Waiting::answered;
+        return true;
     }
-    if (strcmp(word, "ponderhit") == 0) return pondering ? Waiting::ponder_hit : Waiting::answered;
-    if (*word == '\0' || strcmp(word, "debug") == 0 || strcmp(word, "register") == 0)
-        return Waiting::answered;  // ignored
-    return Waiting::move_now;
+    if (strcmp(word, "ponderhit") == 0) {
+        if (pondering) hit_waiting = true;
+        return true;
+    }
+    return *word == '\0' || strcmp(word, "debug") == 0 || strcmp(word, "register") == 0;
+}
+
+int asks_while_thinking(const char* first) {
+    for (const char* word : COMMANDS)
+        if (strcmp(first, word) == 0) return INPUT_MOVE_NOW;
+    return INPUT_GO_ON;  // behind a command that stops the search anyway
+}
+
+int uci_input_request() {
+    hit_waiting = false;
+    const int asked = ask_of_waiting_lines(answer_while_thinking, asks_while_thinking);
+    return hit_waiting ? INPUT_PONDER_HIT : asked;
 }
 
 // A ponder or infinite search that ended by itself: the answer waits for "ponderhit" or
@@ -568,7 +584,7 @@ bool go(char* rest) {
 
 void uci_session() {
     enter_protocol(Protocol::uci);
-    waiting_line_verdict = waiting_verdict;
+    input_stop_request = uci_input_request;
     status = 1;  // the engine never moves by itself: it answers "go"
     print_identity();
     static char line[LINE_BYTES];
