@@ -16,6 +16,7 @@
 #include "search/advance.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/perft.h"
 #include "search/retreat.h"
 #include "search/search.h"
 
@@ -172,7 +173,17 @@ Next ponder_turn() {
     int index = -1;
     for (int i = 0; i < MOVE_SLOTS && move_fr[0][i] != END_OF_LIST; ++i)
         if (move_fr[0][i] == predicted_fr && move_to[0][i] == predicted_to) index = i;
-    if (index < 0) return Next::top;  // the line's reply is not a legal move here after all
+    // The line's reply must be legal here (a line stopped short can hold another line's move).
+    if (index < 0 || !legal_line(&predicted_fr, &predicted_to, 1)) {
+        root_list_stale = true;
+        return Next::top;
+    }
+    root_list_stale = true;  // legal_line leaves perft's list at the root
+    refresh_root_list();     // the list the move is made from
+    index = -1;
+    for (int i = 0; i < MOVE_SLOTS && move_fr[0][i] != END_OF_LIST; ++i)
+        if (move_fr[0][i] == predicted_fr && move_to[0][i] == predicted_to) index = i;
+    if (index < 0) return Next::top;
 
     // The texts the reply may come in, written before it is made.
     for (char* text : reply_text) text[0] = '\0';

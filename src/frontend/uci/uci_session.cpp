@@ -10,7 +10,6 @@
 
 #include "frontend/input/input.h"
 #include "frontend/notation/notation.h"
-#include "frontend/protocol/commands.h"
 #include "frontend/protocol/loop_state.h"
 #include "frontend/protocol/takeback.h"
 #include "frontend/records/output.h"
@@ -21,8 +20,6 @@
 #include "search/bench.h"
 #include "search/clock.h"
 #include "search/driver.h"
-#include "search/game_state.h"
-#include "search/advance.h"
 #include "search/perft.h"
 #include "search/retreat.h"
 #include "search/search.h"
@@ -491,29 +488,6 @@ bool wait_for_the_word() {
     }
 }
 
-// Whether reply is a legal move after the root move best: both are played on the board for
-// the test, and the game is put back as it stood.
-bool legal_after(int best_fr, int best_to, int reply_fr, int reply_to) {
-    int index = -1;
-    for (int i = 0; i < MOVE_SLOTS && move_fr[0][i] != END_OF_LIST; ++i)
-        if (move_fr[0][i] == best_fr && move_to[0][i] == best_to) index = i;
-    if (index < 0) return false;
-    static GameState game;
-    save_game_state(game);
-    move_pointer[0] = index;
-    signed char fr = static_cast<signed char>(best_fr), to = static_cast<signed char>(best_to);
-    make_move(fr, to, 1);
-    make_real_move();
-    intern = static_cast<signed char>(-wh_bl);
-    loop::refresh_root_list();
-    bool legal = false;
-    for (int i = 0; i < MOVE_SLOTS && move_fr[0][i] != END_OF_LIST; ++i)
-        if (move_fr[0][i] == reply_fr && move_to[0][i] == reply_to) legal = true;
-    restore_game_state(game);
-    loop::root_list_stale = true;
-    return legal;
-}
-
 void print_bestmove() {
     if (move_fr[0][0] == END_OF_LIST) {
         protocol_line("bestmove 0000");
@@ -528,7 +502,11 @@ void print_bestmove() {
     coordinate_move_text(reply_fr, reply_to, reply);
     // The line's second move is offered for pondering only when it is legal where it would
     // be played (the line of a search stopped short can hold a move of another line).
-    if (line_holds_move && legal_after(best_fr, best_to, reply_fr, reply_to))
+    const signed char line_fr[2] = {static_cast<signed char>(best_fr), static_cast<signed char>(reply_fr)};
+    const signed char line_to[2] = {static_cast<signed char>(best_to), static_cast<signed char>(reply_to)};
+    const bool reply_legal = line_holds_move && legal_line(line_fr, line_to, 2);
+    loop::root_list_stale = true;  // the list is perft's now
+    if (reply_legal)
         protocol_line("bestmove %s ponder %s", best, reply);
     else
         protocol_line("bestmove %s", best);
