@@ -134,6 +134,18 @@ TEST(UciSearch, IsreadyDuringSearchThenStop) {
     EXPECT_LT(move.seconds, 0.5);
 }
 
+// "go infinite searchmoves" (python-chess's analysis of chosen root moves) searches those only.
+TEST(UciSearch, InfiniteWithSearchmoves) {
+    Session s(Session::Handshake::uci);
+    s.send(MIDDLEGAME + "go infinite searchmoves a2a3 h2h3\n");
+    ASSERT_TRUE(s.wait_for("info depth 4 .*", 10).found);
+    s.send("stop\n");
+    const Session::Reply move = s.wait_for(BESTMOVE, 2);
+    ASSERT_TRUE(move.found);
+    EXPECT_TRUE(move.line.rfind("bestmove a2a3", 0) == 0 || move.line.rfind("bestmove h2h3", 0) == 0)
+        << move.line;
+}
+
 // An infinite search that ends by itself (a mate) still waits for "stop".
 TEST(UciSearch, InfiniteWaitsForStop) {
     Session s(Session::Handshake::uci);

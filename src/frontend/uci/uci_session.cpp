@@ -538,7 +538,7 @@ bool go(char* rest) {
     // Without a limit the search runs until "stop".
     const bool until_stop = request.infinite || (!clock && request.depth <= 0 &&
                                                  request.nodes <= 0 && request.mate <= 0);
-    if (request.infinite) clear_go_limits(), last_iteration = DEPTH_CAP;
+    if (request.infinite) clear_level();  // no clock, whatever else came (the moves named stay)
     pondering = request.ponder ? 1 : 0;
 
     intern = wh_bl;  // the search plays the side to move
