@@ -166,7 +166,8 @@ void note_predicted_reply() {
 bool ponder_can_start() {
     if (!predicted) return false;
     predicted = false;
-    return ponder_on && status == 0 && !analyze_on && xboard;
+    // Only right after the engine's move (a game that ended, "new" or a take-back forget it).
+    return ponder_on && status == 0 && !analyze_on && xboard && engine_moved_last;
 }
 
 Next ponder_turn() {
