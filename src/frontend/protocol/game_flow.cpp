@@ -136,6 +136,7 @@ Searched play_the_searched_move(long record_offset) {
     if (status == 3 && engine_moves % 8 == 0) printf("\n");
     make_real_move();
     note_position_after_move();
+    note_position_after_engine_move();
     engine_moved_last = true;
     return Searched::played;
 }

@@ -32,6 +32,7 @@ Searched play_the_searched_move(long record_offset);
 // the engine's next move and that move is played; any other line takes the reply back and is
 // read as it would have been.
 void note_predicted_reply();
+void note_position_after_engine_move();
 bool ponder_can_start();
 Next ponder_turn();
 

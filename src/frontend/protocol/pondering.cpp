@@ -2,6 +2,7 @@
 // board and searched without a clock; the reply that comes decides what becomes of the search.
 #include "frontend/protocol/loop_state.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@ signed char predicted_fr = 0, predicted_to = 0;
 char reply_text[REPLY_TEXTS][CASTLING_WORD];  // how the predicted reply may be written
 char reply_played[8];                         // and how the records keep it
 double opponent_started = 0;
+uint32_t position_after_move = 0, position_after_move2 = 0;  // the keys the engine's move left
 long engine_record_offset = -1;
 
 // Lines the interface sends while the engine ponders that leave the pondering alone; they are
@@ -153,6 +155,11 @@ bool wait_for_the_reply(Next& next) {
 
 }  // namespace
 
+void note_position_after_engine_move() {
+    position_after_move = p[0].key_id;
+    position_after_move2 = p[0].key_idx;
+}
+
 void note_predicted_reply() {
     predicted = false;
     if (!ponder_on || status != 0 || analyze_on || !xboard) return;
@@ -166,8 +173,9 @@ void note_predicted_reply() {
 bool ponder_can_start() {
     if (!predicted) return false;
     predicted = false;
-    // Only right after the engine's move (a game that ended, "new" or a take-back forget it).
-    return ponder_on && status == 0 && !analyze_on && xboard && engine_moved_last;
+    // Only on the board the engine's move left (not after "new", a set-up or a take-back).
+    return ponder_on && status == 0 && !analyze_on && xboard && engine_moved_last &&
+           p[0].key_id == position_after_move && p[0].key_idx == position_after_move2;
 }
 
 Next ponder_turn() {
