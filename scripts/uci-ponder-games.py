@@ -21,6 +21,7 @@ import os
 import shlex
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.environ.get("PYTHON_CHESS", ""))
@@ -40,7 +41,7 @@ class Counter(logging.Handler):
         self.lines = []
 
     def emit(self, record):
-        self.lines.append(record.getMessage())
+        self.lines.append((record.thread, record.getMessage()))
 
 
 def openings(path, count):
@@ -69,7 +70,14 @@ def play_game(args, number, opening):
     counter = Counter()
     log = logging.getLogger("chess.engine")
     log.addHandler(counter)
+    traffic = None
+    if args.traffic:  # every line both ways, for a look at what went wrong
+        traffic = logging.FileHandler(os.path.join(workdir, "traffic.log"))
+        traffic.setLevel(logging.DEBUG)
+        log.addHandler(traffic)
+        log.setLevel(logging.DEBUG)
     peer_pid = None
+    peer_threads = set()
     base, inc = (float(x) for x in args.tc.split("+"))
     clock = {chess.WHITE: base, chess.BLACK: base}
     board = chess.Board()
@@ -81,7 +89,11 @@ def play_game(args, number, opening):
     vintrel = peer = None
     try:
         vintrel = popen(args.engine, "uci", workdir)
+        # Each engine's client runs in threads of its own: what they log is theirs (python-chess
+        # names the engine in some messages only).
+        before = {t.ident for t in threading.enumerate()}
         peer = popen(args.peer, args.peer_proto, workdir)
+        peer_threads = {t.ident for t in threading.enumerate()} - before
         peer_pid = peer.protocol.transport.get_pid()
         if args.hash:
             vintrel.configure({"Hash": args.hash})
@@ -153,9 +165,13 @@ def play_game(args, number, opening):
                 except Exception:  # noqa: BLE001
                     pass
         log.removeHandler(counter)
+        if traffic is not None:
+            log.removeHandler(traffic)
     # Only what python-chess said about Vintrel counts (the peer has its own habits).
     peer_tag = f"pid={peer_pid})" if peer_pid else None
-    result["warnings"] = [w for w in counter.lines if not (peer_tag and peer_tag in w)]
+    result["warnings"] = [w for thread, w in counter.lines
+                          if not (peer_tag and peer_tag in w) and thread not in peer_threads]
+    result["workdir"] = workdir
     result["moves"] = board.ply()
     return result
 
@@ -173,6 +189,7 @@ def main():
     ap.add_argument("--max-plies", type=int, default=300)
     ap.add_argument("--hash", type=int, default=0)
     ap.add_argument("--json")
+    ap.add_argument("--traffic", action="store_true", help="keep each game's traffic in its workdir")
     args = ap.parse_args()
     logging.basicConfig(level=logging.WARNING, format="%(levelname)s %(name)s: %(message)s")
     books = openings(args.openings, args.games)
