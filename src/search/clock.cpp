@@ -250,9 +250,15 @@ void ponder_hit() {
     next_input_look = 0;
 }
 
+bool early_input_look_due() {
+    return timeusedthismove >= EARLY_INPUT_GRACE;
+}
+
 bool stop_inside_subtree() {
-    if (iteration < 2) return false;  // iteration 1 ends before a move is known
-    if (search_node_limit > 0 && tv_nodes > search_node_limit) {
+    // The hard limit holds in every iteration: a stop before the first root move is done
+    // leaves the driver to play the first legal one. A client's node limit, from iteration 2
+    // on (a move is known by then).
+    if (iteration >= 2 && search_node_limit > 0 && tv_nodes > search_node_limit) {
         time_stop = 1;
         return true;
     }
@@ -262,7 +268,8 @@ bool stop_inside_subtree() {
         time_stop = 1;
         return true;
     }
-    if (iteration < 3 || !poll_input || timeusedthismove < next_input_look) return false;
+    if (!poll_input || timeusedthismove < next_input_look) return false;
+    if (iteration < 3 && !early_input_look_due()) return false;
     next_input_look = timeusedthismove + 1;
     const int asked = input_asks_stop();
     if (asked == INPUT_GO_ON) return false;

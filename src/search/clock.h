@@ -81,9 +81,18 @@ bool game_in_x_level();   // a "whole game in x" level is in force
 double hard_limit();
 // What waiting input asks of the search (INPUT_GO_ON, INPUT_MOVE_NOW or INPUT_ABANDON).
 int input_asks_stop();
-// The look inside a subtree, every CLOCK_LOOK_NODES nodes from iteration 2 on: true when the
-// hard limit has passed (time_stop = 1) or, from iteration 3 on, input asks for a stop
-// (keyboard_stop = 1, and search_abandoned = 1 when the move is not to be played).
+// Iterations 1 and 2 take a normal search a few milliseconds, so they look at waiting input
+// only once the search has run this long (hundredths): settings that make them endless
+// cannot keep the engine from "quit" or "?", and piped input does not cut a quick search short.
+// A search stopped in its first iteration trials the root moves it has not reached, so that
+// its list still holds only legal moves (the legal-move refresh relies on that).
+inline constexpr double EARLY_INPUT_GRACE = 100;
+// Whether iterations 1 and 2 look at waiting input now (timeusedthismove as last read).
+bool early_input_look_due();
+// The look inside a subtree, every CLOCK_LOOK_NODES nodes, in every iteration: true when the
+// hard limit has passed (time_stop = 1) or input asks for a stop (keyboard_stop = 1, and
+// search_abandoned = 1 when the move is not to be played): from iteration 3 on, and in
+// iterations 1 and 2 once early_input_look_due().
 bool stop_inside_subtree();
 bool increment_level();   // a base-plus-increment level is in force
 

@@ -230,6 +230,28 @@ TEST_F(Board, BadStringsAreRefusedAndTheOldPositionStays) {
     }
 }
 
+// A string with several faults is refused for the first one met: what the reading finds,
+// then the side letter, then the men square by square from a1.
+TEST_F(Board, SeveralFaultsNameTheFirst) {
+    const struct {
+        const char* position;
+        const char* why;
+    } cases[] = {
+        {"P3k3/8/8/8/8/8/8/K3K3/w", "two kings of one colour"},  // e1 comes before a8
+        {"4k3/8/8/8/8/8/8/p2KK3/w", "a pawn on the first or last rank"},  // a1 before e1
+        {"4k3/8/8/8/8/8/8/p2KK3/x", "the side to move is neither w nor b"},
+        {"4k3/ppppppppp/8/8/8/8/8/p3K3/w", "a rank with more than eight squares"},
+        {"p3k3/8/8/8/pppppppp/ppp5/8/4K3/w", "more than ten men of one kind"},  // h4, then a8
+        {"4k3/8/8/8/8/8/8/4K2p/w", "a pawn on the first or last rank"},
+    };
+    for (const auto& c : cases) {
+        const std::string out =
+            vintrel_test::capture_stdout([&] { EXPECT_FALSE(setup(c.position)) << c.position; });
+        EXPECT_NE(out.find(std::string("Illegal position: ") + c.why), std::string::npos)
+            << c.position << ": " << out;
+    }
+}
+
 TEST_F(Board, PromotionCodesAndCastlingBans) {
     int step = 0, piece = 0;
     unpack_promotion(118, step, piece);

@@ -44,15 +44,17 @@ void play_a_game() {
             case Next::game_end:
                 next = game_end();
                 continue;
-            case Next::top:
+            case Next::top: {
                 // The legal moves of the side to move, then the prompt.
-                // While analysing a finished game stays on the board for "undo" and the like.
-                if (!analyze_on && no_legal_move()) {
+                // While analysing a finished game stays on the board for "undo" and the like,
+                // and so does a finished position set up.
+                const bool ends = !analyze_on && !finished_position_kept();
+                if (ends && no_legal_move()) {
                     next = Next::game_end;
                     continue;
                 }
                 refresh_root_list();
-                if (!analyze_on && (game_over() || move_fr[0][0] == END_OF_LIST)) {
+                if (ends && (game_over() || move_fr[0][0] == END_OF_LIST)) {
                     next = Next::game_end;
                     continue;
                 }
@@ -67,6 +69,7 @@ void play_a_game() {
                 std::signal(SIGINT, catch_sigint);
                 if (!xboard) printf("> ");
                 break;
+            }
             case Next::read:
                 break;
         }

@@ -17,6 +17,8 @@
 #include "search/game_state.h"
 #include "search/perft.h"
 #include "search/retreat.h"
+#include "search/table.h"
+#include "eval/endgame.h"
 
 namespace vintrel::loop {
 
@@ -93,8 +95,58 @@ void charge_thinking_time() {
 // without a legal move can leave its illegal moves in the root list.
 bool no_legal_move() { return perft(1) == 0; }
 
+namespace {
+
+// A finished position set up, with no move played since: kept on the board (its root key and
+// the history's length say which); 0 in kept_pointer when none is.
+uint32_t kept_key = 0;
+int kept_pointer = -1;
+
+bool side_to_move_in_check() {
+    const signed char saved_ply = ply;
+    ply = 0;
+    enemy_attack_pass();
+    ply = saved_ply;
+    return wh_bl == WHITE ? attack_b_min[sqwk] != NO_BLACK_ATTACK
+                          : attack_w_min[sqbk] != NO_WHITE_ATTACK;
+}
+
+// The protocol's result line of a finished position, by the rule that ended it.
+const char* result_line() {
+    if (no_legal_move()) {
+        if (!side_to_move_in_check()) return "1/2-1/2 {Stalemate}";
+        return wh_bl == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
+    }
+    if (p[0].fifty_count >= 100) return "1/2-1/2 {50 move rule}";
+    if (variant == 0 && dead_draw() == 1) return "1/2-1/2 {Insufficient material}";
+    // The variants' own ends (a king's corner reached, a kind of men gone): the side that
+    // moved last has won.
+    return wh_bl == WHITE ? "0-1 {Black wins}" : "1-0 {White wins}";
+}
+
+}  // namespace
+
+bool finished_position_kept() {
+    return kept_pointer >= 0 && game_pointer == kept_pointer && p[0].key_id == kept_key;
+}
+
 // The game on the board has ended.
 Next game_end() {
+    const bool set_up_finished = game_pointer == 0;  // no move played since the set-up
+    if ((set_up_finished || xboard) && status != 4 && status != 3) {
+        // The position stays on the board, so that the interface and the engine agree on it
+        // whatever comes next (a result, "new", a take-back, a move played on regardless).
+        // A position set up finished (a fifty-move count reached, bare kings, a mate) is claimed
+        // with the protocol's result line; a game played to its end the interface judges.
+        kept_key = p[0].key_id;
+        kept_pointer = game_pointer;
+        const bool claim = xboard && set_up_finished;
+        const char* line = claim ? result_line() : nullptr;
+        printf("\n Oh, the game is over...   ");
+        if (claim) printf("\n%s\n", line);
+        engine_moved_last = false;
+        return Next::top;  // the root list of the position kept, for a move played on regardless
+    }
     // new_game announces "computer mates" from the root score and intern, which names the side
     // that moved last; when that was the opponent the announcement would claim a false win.
     if (!engine_moved_last) best_score[0] = 0;

@@ -20,6 +20,9 @@ void refresh_root_list();
 void charge_thinking_time();
 bool no_legal_move();
 Next game_end();
+// A finished position that was set up stays on the board until a move or a new position:
+// the loop then neither ends the game again nor resets the board.
+bool finished_position_kept();
 Next engine_turn();
 // After the engine's search (intern: the side to move): the move is played on the game board
 // and recorded, or not when the search was abandoned or found none.

@@ -36,6 +36,11 @@ Next refuse_number(const char* command) {
     return Next::read;
 }
 
+Next refuse_malformed(const char* command) {
+    if (!xboard) printf("\nNot a number for %s; the setting stays as it was\n", command);
+    return Next::read;
+}
+
 // "undo" takes back one ply, "remove" two; the engine then waits for a move or "go".
 Next take_back_plies(int plies) {
     if (!take_back(plies)) return Next::read;  // nothing to take back: nothing to say
@@ -182,7 +187,9 @@ Next xb_ignore(const char*) { return Next::read; }
 
 Next xb_sd(const char* rest) {
     long depth = 0;
-    if (read_whole_number(rest, DEPTH_LIMIT, depth) != NumberRead::ok) return refuse_number("sd");
+    const NumberRead d = read_whole_number(rest, DEPTH_LIMIT, depth);
+    if (d == NumberRead::malformed) return refuse_malformed("sd");
+    if (d != NumberRead::ok) return refuse_number("sd");
     const int n = static_cast<int>(depth);
     clear_level();
     max_depth = n;
@@ -196,6 +203,7 @@ Next xb_st(const char* rest) {
     double seconds = 0;
     const NumberRead r = read_seconds(rest, SECONDS_LIMIT, seconds);
     if (r == NumberRead::none) return Next::read;
+    if (r == NumberRead::malformed) return refuse_malformed("st");
     if (r == NumberRead::out_of_range) return refuse_number("st");
     clear_level();
     seconds_per_move = seconds;
@@ -207,6 +215,7 @@ Next xb_st(const char* rest) {
 Next xb_time(const char* rest) {
     long t = 0;
     const NumberRead r = read_whole_number(rest, CLOCK_LIMIT, t);
+    if (r == NumberRead::malformed) return refuse_malformed("time");
     if (r == NumberRead::out_of_range) return refuse_number("time");
     max_time = static_cast<int>(t);
     happens[8] = '8';
@@ -225,6 +234,8 @@ Next xb_level(const char* rest) {
     const NumberRead b = fields >= 2 ? read_clock_base(f2, base) : NumberRead::none;
     const NumberRead i =
         fields >= 3 ? read_seconds(f3, SECONDS_LIMIT, increment) : NumberRead::none;
+    if (m == NumberRead::malformed || b == NumberRead::malformed || i == NumberRead::malformed)
+        return refuse_malformed("level");
     if (m == NumberRead::out_of_range || b == NumberRead::out_of_range ||
         i == NumberRead::out_of_range)
         return refuse_number("level");

@@ -142,7 +142,8 @@ void print_best_move_ply_zero(int flag) {
         print_a1_h8(target);
         putchar(c);
     }
-    if (flag == 1) record_engine_move(fr, target, c);
+    // An analysis search plays nothing: its move is shown, not recorded.
+    if (flag == 1 && !analyze_on) record_engine_move(fr, target, c);
 }
 
 void print_console_tag(const char* tag) {

@@ -2,6 +2,7 @@
 // and its report line.
 #include "frontend/startup/config.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,7 @@ struct IniKey {
     int fixed_value;
     const char* label;        // the report's text: a variant name, or the label before the value
     void (*report)(const IniKey& key, int value);
+    int lo, hi;               // the values the file may give; any other keeps the value in force
 };
 
 void yes_no(const char* label, bool yes, const char* y = "yes", const char* n = "no") {
@@ -103,63 +105,78 @@ constexpr Fixed NV = Fixed::never, SH = Fixed::with_shatranj, AV = Fixed::with_a
 
 // In the order of iniKeys. Defaults are the initial values of the globals.
 const IniKey KEY_TABLE[INI_NUMBER_KEYS] = {
-    {"variant_nightrider", &nightrider_variant, nullptr, 0, NV, 0, "nightrider", report_variant},
-    {"variant_knightmate", &knightmate_variant, nullptr, 0, NV, 0, "knightmate", report_variant},
-    {"variant_chancellor", &chancellor_variant, nullptr, 0, NV, 0, "chancellor", report_variant},
-    {"variant_archbishop", &archbishop_variant, nullptr, 0, NV, 0, "archbishop", report_variant},
-    {"variant_knight_as_wazir", &knightwazir_variant, nullptr, 0, NV, 0, "knightwazir", report_variant},
-    {"variant_knight_as_ferz", &knightferz_variant, nullptr, 0, NV, 0, "knightferz", report_variant},
-    {"variant_knight_as_vintrel", &knightvintrel_variant, nullptr, 0, NV, 0, "knightvintrel", report_variant},
-    {"variant_knight_as_alfil", &knightalfil_variant, nullptr, 0, NV, 0, "knightalfil", report_variant},
-    {"variant_extinct", &extinct_variant, nullptr, 0, NV, 0, "extinct", report_variant},
-    {"variant_gridchess", &gridchess_variant, nullptr, 0, NV, 0, "gridchess", report_variant},
-    {"variant_rooksquare", &rooksquare_variant, nullptr, 0, NV, 0, "rooksquare", report_variant},
-    {"variant_pawnfreeze", &variant_pawnfreeze, nullptr, 0, NV, 0, "", report_nothing},
-    {"variant_shatranj", &shatranj_variant, nullptr, 0, NV, 0, "shatranj", report_variant},
-    {"variant_fischerandom", &fischerandom_variant, nullptr, 0, NV, 0, "fischerandom", report_variant},
-    {"variant_nocastle", &nocastle_variant, nullptr, 0, NV, 0, "nocastle", report_variant},
-    {"variant_wildcastle", &wildcastle_variant, nullptr, 0, NV, 0, "wildcastle", report_variant},
-    {"quiet_experiment", &experiment_quiet, nullptr, 0, NV, 0, "quiet experiment             = ", report_on_off},
-    {"depth_quiet", &quiet_depth_ply, nullptr, 0, NV, 0, "quiet depth                  = ", report_quiet_depth},
-    {"pawn_piece_value", &pawn_value, nullptr, 100, NV, 0, "pawn piece value             = ", report_number},
-    {"knight_piece_value", &knight_value, nullptr, 290, NV, 0, "knight piece value           = ", report_number},
-    {"bishop_piece_value", &bishop_value, nullptr, 310, NV, 0, "bishop piece value           = ", report_number},
-    {"rook_piece_value", &rook_value, nullptr, 505, NV, 0, "rook piece value             = ", report_number},
-    {"queen_piece_value", &queen_value, nullptr, 1050, NV, 0, "queen piece value            = ", report_number},
-    {"brute_force_depth", nullptr, &last_iteration, 7, NV, 0, "brute force depth            = ", report_ply},
-    {"selective_depth", nullptr, &ant_sel_ply, 3, NV, 0, "selective_depth              = ", report_ply},
-    {"check_search_depth", nullptr, nullptr, 0, NV, 0, "", report_nothing},
-    {"mate_search_depth", &mate_search, nullptr, 3, NV, 0, "mate_search_depth            = ", report_mate_search},
-    {"iterativ_search", &iterativ, nullptr, 1, NV, 0, "iterativ_search              = ", report_on_off},
-    {"always_cut_search", &always_cut, nullptr, 1, NV, 0, "always_cut_search            = ", report_always_cut},
-    {"simple_killers", &s_kill, nullptr, 3, NV, 0, "simple_killers               = ", report_killers},
-    {"use_hashtables", &swhash, nullptr, 1, NV, 0, "use_hashtables               = ", report_hashtables},
-    {"magic_number", &magic, nullptr, 1, NV, 0, "magic number                 = ", report_number},
-    {"selektiv_search_dynamic", &it4_qdyn, nullptr, 90, NV, 0, "selektiv search dynamic      = ", report_dynamic},
-    {"full_evaluation", &full_evalu, nullptr, 1, NV, 0, "full evaluation              = ", report_full_evaluation},
-    {"selektiv_search_initiative", nullptr, nullptr, 0, NV, 0, "", report_nothing},
-    {"exchange_factor", &exchf, nullptr, 20, SH, 50, "exchange factor              = ", report_number},
-    {"bishop_pair", &bishoppair, nullptr, 20, SH, 10, "bishop pair                  = ", report_number},
-    {"king_in_centre", &king_centre, nullptr, 350, SH, 1, "king in centre               = ", report_yes_no},
-    {"king_in_corner", &king_corner, nullptr, 1, SH, 0, "king in corner               = ", report_yes_no},
-    {"pieces_near_enemy_king", &P_near_enemy_K, nullptr, 14, SH, 0, "pieces near enemy king       = ", report_yes_no},
-    {"rooks_placement", &rook_placement, nullptr, 14, SH, 0, "rooks placement              = ", report_yes_no},
-    {"mobility_weight", &wmobil, nullptr, 19, SH, 16, "mobility weight              = ", report_number},
-    {"centre_weight", &wcentr, nullptr, 13, NV, 0, "centre weight                = ", report_number},
-    {"open_weight", &wopen, nullptr, 3, SH, 16, "open weight                  = ", report_number},
-    {"king_safety_weight", &weightkingsaf, nullptr, 14, SH, 2, "king safety weight           = ", report_number},
-    {"open_random_moves_weight", &wrand, nullptr, 0, AV, 16, "open random moves weight     = ", report_random_weight},
-    {"pawn_structure_weight", &wpawn, nullptr, 12, SH, 16, "pawn structure weight        = ", report_number},
-    {"resign_in_lost_position", &resign_on, nullptr, 1, NV, 0, "resign in lost position      = ", report_yes_no},
-    {"adjust_time", &time_adjust, nullptr, 100, NV, 0, "adjust time value            = ", report_number},
+    {"variant_nightrider", &nightrider_variant, nullptr, 0, NV, 0, "nightrider", report_variant, 0, 1},
+    {"variant_knightmate", &knightmate_variant, nullptr, 0, NV, 0, "knightmate", report_variant, 0, 1},
+    {"variant_chancellor", &chancellor_variant, nullptr, 0, NV, 0, "chancellor", report_variant, 0, 1},
+    {"variant_archbishop", &archbishop_variant, nullptr, 0, NV, 0, "archbishop", report_variant, 0, 1},
+    {"variant_knight_as_wazir", &knightwazir_variant, nullptr, 0, NV, 0, "knightwazir", report_variant, 0, 1},
+    {"variant_knight_as_ferz", &knightferz_variant, nullptr, 0, NV, 0, "knightferz", report_variant, 0, 1},
+    {"variant_knight_as_vintrel", &knightvintrel_variant, nullptr, 0, NV, 0, "knightvintrel", report_variant, 0, 1},
+    {"variant_knight_as_alfil", &knightalfil_variant, nullptr, 0, NV, 0, "knightalfil", report_variant, 0, 1},
+    {"variant_extinct", &extinct_variant, nullptr, 0, NV, 0, "extinct", report_variant, 0, 1},
+    {"variant_gridchess", &gridchess_variant, nullptr, 0, NV, 0, "gridchess", report_variant, 0, 1},
+    {"variant_rooksquare", &rooksquare_variant, nullptr, 0, NV, 0, "rooksquare", report_variant, 0, 1},
+    {"variant_pawnfreeze", &variant_pawnfreeze, nullptr, 0, NV, 0, "", report_nothing, 0, 1},
+    {"variant_shatranj", &shatranj_variant, nullptr, 0, NV, 0, "shatranj", report_variant, 0, 1},
+    {"variant_fischerandom", &fischerandom_variant, nullptr, 0, NV, 0, "fischerandom", report_variant, 0, 1},
+    {"variant_nocastle", &nocastle_variant, nullptr, 0, NV, 0, "nocastle", report_variant, 0, 1},
+    {"variant_wildcastle", &wildcastle_variant, nullptr, 0, NV, 0, "wildcastle", report_variant, 0, 1},
+    {"quiet_experiment", &experiment_quiet, nullptr, 0, NV, 0, "quiet experiment             = ", report_on_off, 0, 1},
+    {"depth_quiet", &quiet_depth_ply, nullptr, 0, NV, 0, "quiet depth                  = ", report_quiet_depth, 0, DEPTH_CAP},
+    {"pawn_piece_value", &pawn_value, nullptr, 100, NV, 0, "pawn piece value             = ", report_number, 0, PIECE_VALUE_MAX},
+    {"knight_piece_value", &knight_value, nullptr, 290, NV, 0, "knight piece value           = ", report_number, 0, PIECE_VALUE_MAX},
+    {"bishop_piece_value", &bishop_value, nullptr, 310, NV, 0, "bishop piece value           = ", report_number, 0, PIECE_VALUE_MAX},
+    {"rook_piece_value", &rook_value, nullptr, 505, NV, 0, "rook piece value             = ", report_number, 0, PIECE_VALUE_MAX},
+    {"queen_piece_value", &queen_value, nullptr, 1050, NV, 0, "queen piece value            = ", report_number, 0, PIECE_VALUE_MAX},
+    {"brute_force_depth", nullptr, &last_iteration, 7, NV, 0, "brute force depth            = ", report_ply, 1, DEPTH_CAP},
+    {"selective_depth", nullptr, &ant_sel_ply, 3, NV, 0, "selective_depth              = ", report_ply, 0, DEPTH_CAP},
+    {"check_search_depth", nullptr, nullptr, 0, NV, 0, "", report_nothing, 0, 0},
+    {"mate_search_depth", &mate_search, nullptr, 3, NV, 0, "mate_search_depth            = ", report_mate_search, 0, 1000},
+    {"iterativ_search", &iterativ, nullptr, 1, NV, 0, "iterativ_search              = ", report_on_off, 0, 1},
+    {"always_cut_search", &always_cut, nullptr, 1, NV, 0, "always_cut_search            = ", report_always_cut, 0, 2},
+    {"simple_killers", &s_kill, nullptr, 3, NV, 0, "simple_killers               = ", report_killers, 0, 9},
+    {"use_hashtables", &swhash, nullptr, 1, NV, 0, "use_hashtables               = ", report_hashtables, 0, 100},
+    {"magic_number", &magic, nullptr, 1, NV, 0, "magic number                 = ", report_number, 0, 99999},
+    {"selektiv_search_dynamic", &it4_qdyn, nullptr, 90, NV, 0, "selektiv search dynamic      = ", report_dynamic, 1, 999},
+    {"full_evaluation", &full_evalu, nullptr, 1, NV, 0, "full evaluation              = ", report_full_evaluation, 0, 1},
+    {"selektiv_search_initiative", nullptr, nullptr, 0, NV, 0, "", report_nothing, 0, 0},
+    {"exchange_factor", &exchf, nullptr, 20, SH, 50, "exchange factor              = ", report_number, 0, WEIGHT_MAX},
+    {"bishop_pair", &bishoppair, nullptr, 20, SH, 10, "bishop pair                  = ", report_number, 0, WEIGHT_MAX},
+    {"king_in_centre", &king_centre, nullptr, 350, SH, 1, "king in centre               = ", report_yes_no, 0, WEIGHT_MAX},
+    {"king_in_corner", &king_corner, nullptr, 1, SH, 0, "king in corner               = ", report_yes_no, 0, 1},
+    {"pieces_near_enemy_king", &P_near_enemy_K, nullptr, 14, SH, 0, "pieces near enemy king       = ", report_yes_no, 0, WEIGHT_MAX},
+    {"rooks_placement", &rook_placement, nullptr, 14, SH, 0, "rooks placement              = ", report_yes_no, 0, WEIGHT_MAX},
+    {"mobility_weight", &wmobil, nullptr, 19, SH, 16, "mobility weight              = ", report_number, 0, WEIGHT_MAX},
+    {"centre_weight", &wcentr, nullptr, 13, NV, 0, "centre weight                = ", report_number, 0, WEIGHT_MAX},
+    {"open_weight", &wopen, nullptr, 3, SH, 16, "open weight                  = ", report_number, 0, WEIGHT_MAX},
+    {"king_safety_weight", &weightkingsaf, nullptr, 14, SH, 2, "king safety weight           = ", report_number, 0, WEIGHT_MAX},
+    {"open_random_moves_weight", &wrand, nullptr, 0, AV, 16, "open random moves weight     = ", report_random_weight, 0, RANDOM_WEIGHT_MAX},
+    {"pawn_structure_weight", &wpawn, nullptr, 12, SH, 16, "pawn structure weight        = ", report_number, 0, WEIGHT_MAX},
+    {"resign_in_lost_position", &resign_on, nullptr, 1, NV, 0, "resign in lost position      = ", report_yes_no, 0, 1},
+    {"adjust_time", &time_adjust, nullptr, 100, NV, 0, "adjust time value            = ", report_number, 1, 1000},
 };
 
-// The standard decimal conversion; a number beyond the int range is held at its end.
-int ini_number(const char* text) {
-    const long v = strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
+enum class ValueRead { ok, not_a_number, out_of_range };
+
+// A whole decimal number, with an optional sign and nothing after its digits, within lo..hi.
+ValueRead ini_number(const char* text, int lo, int hi, int& value) {
+    const char* digits = text + (*text == '+' || *text == '-');
+    if (*digits < '0' || *digits > '9') return ValueRead::not_a_number;
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol(text, &end, 10);
+    if (*end != '\0') return ValueRead::not_a_number;  // "1e3", "12abc": refused whole
+    if (errno == ERANGE || v < lo || v > hi) return ValueRead::out_of_range;
+    value = static_cast<int>(v);
+    return ValueRead::ok;
+}
+
+// The label of a refusal: the report's own, or for the keys that print no label the key's name.
+void print_refusal_label(const IniKey& k) {
+    if (k.report == report_variant || k.report == report_nothing)
+        printf("%s = ", k.name);
+    else
+        printf("%s", k.label);
 }
 
 int key_index(const char* key) {
@@ -202,44 +219,79 @@ void set_score_view(const char* value) {
 
 }  // namespace
 
-void SetINIKey(const char* key, const char* value) {
-    const int i = key_index(key);
-    if (i < 0) return;
-    if (i == INI_SCORE_VIEW_KEY) {
-        set_score_view(value);
+namespace {
+
+// Applies one key of the table: value == nullptr, the file did not give it (the value in
+// force stays and is reported); else the value text.
+void apply_key(const IniKey& k, const char* value) {
+    if (!k.global && !k.byte_global) return;  // accepted, no effect, no report
+    const int in_force = k.global ? *k.global : *k.byte_global;
+    int v = in_force;
+    ValueRead read = ValueRead::ok;
+    if (value != nullptr) read = ini_number(value, k.lo, k.hi, v);
+    const bool fixed = (k.fixed == Fixed::with_shatranj && shatranj_variant != 0) ||
+                       (k.fixed == Fixed::with_any_variant && variant != 0);
+    if (fixed) {
+        v = k.fixed_value;  // the variant's value replaces whatever the file gave
+        read = ValueRead::ok;
+    }
+    if (read != ValueRead::ok) {
+        // The setting stays as it was, and the line says so with the value in force.
+        print_refusal_label(k);
+        printf("%.40s %s, kept %d\n", value,
+               read == ValueRead::out_of_range ? "out of range" : "is not a number", in_force);
         return;
     }
-    const IniKey& k = KEY_TABLE[i];
-    if (!k.global && !k.byte_global) return;  // accepted, no effect, no report
-    int v = 0;
-    if (value != nullptr)
-        v = ini_number(value);
-    else
-        v = k.global ? *k.global : *k.byte_global;  // absent: the value in force stays
-    if ((k.fixed == Fixed::with_shatranj && shatranj_variant != 0) ||
-        (k.fixed == Fixed::with_any_variant && variant != 0))
-        v = k.fixed_value;
-    if (k.global) {
+    if (k.global)
         *k.global = v;
-    } else {
-        *k.byte_global = static_cast<signed char>(v);  // a byte of the value
-        v = *k.byte_global;
-    }
+    else
+        *k.byte_global = static_cast<signed char>(v);  // every value of the range fits
     k.report(k, v);
+}
+
+}  // namespace
+
+void SetINIKey(const char* key, const char* value) {
+    const int i = key_index(key);
+    if (i == INI_SCORE_VIEW_KEY)
+        set_score_view(value);
+    else if (i >= 0)
+        apply_key(KEY_TABLE[i], value);
 }
 
 void read_ini_stream(FILE* ini) {
     bool seen[INI_KEY_NAMES] = {};
     static char key[INI_KEY_TOKEN];
     static char value[INI_VALUE_TOKEN];
-    for (int c = getc(ini); c != EOF; c = getc(ini)) {
-        if (c != '*') continue;  // everything outside a key is comment
-        if (!read_token(ini, key, INI_KEY_TOKEN)) break;
-        if (!read_token(ini, value, INI_VALUE_TOKEN)) break;  // a key without a value: none
+    bool have_key = false;  // a "*" token already read as the next key
+    for (;;) {
+        if (!have_key) {
+            int c = getc(ini);
+            while (c != EOF && c != '*') c = getc(ini);  // everything outside a key is comment
+            if (c == EOF) break;
+            if (!read_token(ini, key, INI_KEY_TOKEN)) break;
+        }
+        have_key = false;
+        const bool got_value = read_token(ini, value, INI_VALUE_TOKEN);
+        // A "*" where the value should be starts the next key: this one has no value and
+        // counts as not given (reported after "done." with the value in force).
+        const bool missing = !got_value || value[0] == '*';
         const int i = key_index(key);
-        if (i < 0) continue;
-        SetINIKey(key, value);
-        seen[i] = true;
+        if (i >= 0 && !missing) {
+            SetINIKey(key, value);
+            seen[i] = true;
+        }
+        if (got_value && value[0] == '*') {
+            // The token after the "*" is the key, cut to size as read_token cuts one.
+            int n = 0;
+            for (; n < INI_KEY_TOKEN - 1 && value[n + 1] != '\0'; ++n) key[n] = value[n + 1];
+            key[n] = '\0';
+            have_key = true;
+            if (key[0] == '\0') {  // a lone "*": the key is the next token
+                if (!read_token(ini, key, INI_KEY_TOKEN)) break;
+            }
+        }
+        if (!got_value) break;
     }
     printf("\ndone. \n\n");
     for (int i = 0; i < INI_KEY_NAMES; ++i)

@@ -12,6 +12,11 @@ inline constexpr int INI_NUMBER_KEYS = 49;  // entries 0..48 take numbers
 inline constexpr int INI_SCORE_VIEW_KEY = 49;  // "pgn_score_view" takes a word: next or mover
 inline constexpr int INI_KEY_TOKEN = 120;   // a key token is cut to 119 characters
 inline constexpr int INI_VALUE_TOKEN = 4000;  // a value token is cut to 3999 characters
+// Ranges of the file's values: wide enough for any real setting, narrow enough that no sum or
+// product of the evaluation and the search overflows.
+inline constexpr int PIECE_VALUE_MAX = 2000;   // piece values 0..2000, as start-up installs them
+inline constexpr int WEIGHT_MAX = 1000;        // evaluation weights 0..1000
+inline constexpr int RANDOM_WEIGHT_MAX = 100;  // the random opening term is weight x 48 at most
 
 // The recognised key names, in the order their reports appear for keys the file left out.
 extern char iniKeys[INI_KEY_SLOTS][INI_KEY_CHARS];
@@ -22,7 +27,9 @@ void ReadINIFile();
 // report of every key the file did not give.
 void read_ini_stream(FILE* file);
 // Applies one key and prints its report line. value == nullptr: the file did not give the
-// key, which keeps the value in force (its built-in default). Unknown keys do nothing.
+// key, which keeps the value in force (its built-in default). A value that is not a whole
+// number, or lies outside the key's range, keeps the value in force too, and the line says so
+// ("... out of range, kept N"). Unknown keys do nothing.
 void SetINIKey(const char* key, const char* value);
 // "variant NAME" of the interface: that variant is set up now and played by the next "new"
 // too, until a game has been played in it. A name the engine does not play is refused with

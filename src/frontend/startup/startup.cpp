@@ -34,7 +34,7 @@ void print_banner() {
 void apply_configured_piece_values() {
     const int configured[5] = {pawn_value, knight_value, bishop_value, rook_value, queen_value};
     for (int i = 0; i < 5; ++i) {
-        if (configured[i] < 0 || configured[i] > 2000) continue;
+        if (configured[i] < 0 || configured[i] > PIECE_VALUE_MAX) continue;
         men_value[PAWN + i] = nc_men_value[PAWN + i] = configured[i];
     }
 }
