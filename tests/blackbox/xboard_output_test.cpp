@@ -25,7 +25,8 @@ const std::regex THINKING("-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ .*");
 // What xboard and python-chess read as the protocol's, the marked comments included.
 const std::regex XBOARD_LINE(
     "(feature .+|move .+|pong [0-9]+|Illegal move.*|Error.*|offer draw|resign|tellics .*|"
-    "telluser.*|tellusererror .*|stat01: .*|# .*|-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ .*)");
+    "telluser.*|tellusererror .*|stat01: .*|# .*|(1-0|0-1|1/2-1/2) \\{.*|"
+    "-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ .*)");
 
 // The last thinking line before the move, its moves as words.
 std::vector<std::string> last_line_moves(const std::vector<std::string>& before) {

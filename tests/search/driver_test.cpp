@@ -261,6 +261,7 @@ TEST_F(Ponder, StopShowsNoMove) {
     EXPECT_LT(ponder_hit_at, 0);
     EXPECT_EQ(out.find("\nmove"), std::string::npos) << out;
     EXPECT_GE(henttid() - ponder_test_start, 40) << "no clock ended it before";
+}
 
 // Waiting input as the front end reports it, for the stop tests below.
 int input_waits() { return INPUT_MOVE_NOW; }
