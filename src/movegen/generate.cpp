@@ -66,7 +66,6 @@ bool is_standard(const signed char* table, const signed char* standard, int byte
 constexpr int RANK_STEP = 10;
 constexpr int LAST_OF_RANK_2 = SQ_H1 + RANK_STEP;
 constexpr int FIRST_OF_RANK_7 = SQ_A8 - RANK_STEP;
-static_assert(LAST_OF_RANK_2 == 38 && FIRST_OF_RANK_7 == 81, "h2 and a7");
 
 // The most moves one man of a kind can have with the standard tables.
 constexpr int MOST_PAWN_MOVES = 12, MOST_ROOK_MOVES = 14, MOST_BISHOP_MOVES = 13,
@@ -185,9 +184,11 @@ enum PassMode { ATTACKS, MOVES, MOVES_FILTERED };
 //
 // STANDARD: every working table the standard one, standard rules (no man skipped or walked
 // twice, no grid, every pawn may step twice), both kings on squares holding their own codes.
-// The check and the quiet test then only matter where a step meets an enemy man, and the
-// moves are kept by flags. Otherwise the pass reads the tables and the variants' rules, and
-// asks for the enemy king's square wherever an attack lands, as the rules are written.
+// The steps are compiled in, the check and the quiet test only matter where a step meets an
+// enemy man, and the moves are kept by flags; a list square holding another man than its
+// list's makes the pass give up, to be taken again by the rules as written. Otherwise the
+// pass reads the working tables and the variants' rules, and asks for the enemy king's square
+// wherever an attack lands, as the rules are written.
 template <bool WHITE_SIDE, int MODE, bool STANDARD>
 struct Pass {
     static constexpr bool FULL = MODE != ATTACKS;
@@ -208,7 +209,6 @@ struct Pass {
     unsigned char still_quiet = quiet;
     bool king_hit = false;  // full mode: the enemy king can be captured
 
-    static bool own(int t) { return WHITE_SIDE ? t > 1 : t < -1; }
     static bool enemy(int t) { return WHITE_SIDE ? t < -1 : t > 1; }
     static bool improves(int code, int a) { return WHITE_SIDE ? code < a : code > a; }
 
