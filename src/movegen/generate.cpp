@@ -84,6 +84,18 @@ static_assert(PILI_SQUARES * (MOST_PAWN_MOVES + MOST_ROOK_MOVES + MOST_BISHOP_MO
               "room for the standard pass");
 signed char scratch_fr[SCRATCH_MOVES], scratch_to[SCRATCH_MOVES];
 
+// n bytes from the scratch list to a ply's, none past them: 16 at a time, the last 16 (which
+// overlap the ones before) ending at n.
+[[gnu::always_inline]] inline void copy_moves(signed char* to, const signed char* from, int n) {
+    constexpr int CHUNK = 16;
+    if (n < CHUNK) {
+        for (int i = 0; i < n; ++i) to[i] = from[i];
+        return;
+    }
+    for (int i = 0; i + CHUNK <= n; i += CHUNK) std::memcpy(to + i, from + i, CHUNK);
+    std::memcpy(to + n - CHUNK, from + n - CHUNK, CHUNK);
+}
+
 // Whether the first checking man attacks along its line beyond the king.
 bool checker_is_slider() {
     const int c = sq[sq_checking_man];
@@ -399,7 +411,11 @@ struct Pass {
             king_line<false>(from, code, steps.step[i], steps.slides);
     }
     [[gnu::always_inline]] void standard_king(int from) {
+        if (FILTERED) {
 #pragma GCC unroll 1
+            for (const int d : KING_STEPS) king_line<true>(from, KING * F, d, false);
+            return;
+        }
         for (const int d : KING_STEPS) king_line<true>(from, KING * F, d, false);
     }
 
@@ -567,8 +583,8 @@ struct Pass {
         const int kept = point < MAX_MOVES ? static_cast<int>(point) : MAX_MOVES;
         list_full += static_cast<int>(point) - kept;
         if (FULL) {
-            std::memcpy(move_fr[ply], scratch_fr, static_cast<size_t>(kept));
-            std::memcpy(move_to[ply], scratch_to, static_cast<size_t>(kept));
+            copy_moves(move_fr[ply], scratch_fr, kept);
+            copy_moves(move_to[ply], scratch_to, kept);
         }
         move_point = kept;
         quiet = still_quiet;
