@@ -54,14 +54,48 @@ static constexpr FilePawnTerms file_pawn_terms() {
 }
 static constexpr FilePawnTerms FILE_PAWN_TERMS = file_pawn_terms();
 
-// How the man on the square ahead blocks a pawn, by its code + 7: 0 not (empty), 1 a pawn of
-// the other side, 2 an own piece, 3 anything else (an own pawn, a piece of the other side).
-// A read instead of a chain of tests whose outcome changes from pawn to pawn.
+// How the man on the square ahead blocks a pawn of side S (1 White, -1 Black) on its home
+// ranks: 0 not (empty), 1 a pawn of the other side, 2 an own piece (knight to king), 3
+// anything else (an own pawn, a piece of the other side, the border).
 inline constexpr int BLOCKER_KINDS = 4, BLOCKER_CODES = 2 * KING + 1;
-static constexpr signed char W_BLOCKER[BLOCKER_CODES] = {3, 3, 3, 3, 3, 1, 0, 3,
-                                                         3, 3, 2, 2, 2, 2, 2};
-static constexpr signed char B_BLOCKER[BLOCKER_CODES] = {2, 2, 2, 2, 2, 3, 0, 3,
-                                                         3, 1, 3, 3, 3, 3, 3};
+static constexpr int blocker_kind(int code, int S) {
+    const int own = S * code;  // the code as the pawn's side sees it
+    if (code == EMPTY) return 0;
+    if (own == -PAWN) return 1;
+    if (own >= KNIGHT && own <= KING) return 2;
+    return 3;
+}
+// blocker_kind by code + 7, read instead of a chain of tests whose outcome changes from pawn
+// to pawn.
+struct BlockerKinds {
+    signed char by_code[BLOCKER_CODES];
+};
+static constexpr BlockerKinds blocker_kinds(int S) {
+    BlockerKinds k{};
+    for (int code = -KING; code <= KING; ++code)
+        k.by_code[code + KING] = static_cast<signed char>(blocker_kind(code, S));
+    return k;
+}
+static constexpr BlockerKinds W_BLOCKER = blocker_kinds(WHITE), B_BLOCKER = blocker_kinds(BLACK);
+// The rule as the pawn routines' step 1 words it, spot by spot.
+static_assert(W_BLOCKER.by_code[EMPTY + KING] == 0 && W_BLOCKER.by_code[-PAWN + KING] == 1 &&
+                  W_BLOCKER.by_code[KNIGHT + KING] == 2 && W_BLOCKER.by_code[KING + KING] == 2 &&
+                  W_BLOCKER.by_code[PAWN + KING] == 3 && W_BLOCKER.by_code[-QUEEN + KING] == 3 &&
+                  W_BLOCKER.by_code[BORDER + KING] == 3,
+              "white blockers: empty, black pawn, white piece, anything else");
+static_assert(B_BLOCKER.by_code[EMPTY + KING] == 0 && B_BLOCKER.by_code[PAWN + KING] == 1 &&
+                  B_BLOCKER.by_code[-KNIGHT + KING] == 2 && B_BLOCKER.by_code[-KING + KING] == 2 &&
+                  B_BLOCKER.by_code[-PAWN + KING] == 3 && B_BLOCKER.by_code[ROOK + KING] == 3 &&
+                  B_BLOCKER.by_code[BORDER + KING] == 3,
+              "black blockers: the mirror");
+static constexpr bool blockers_mirror() {
+    for (int code = -KING; code <= KING; ++code) {
+        const int mirrored = code == EMPTY || code == BORDER || code == 0 ? code : -code;
+        if (W_BLOCKER.by_code[code + KING] != B_BLOCKER.by_code[mirrored + KING]) return false;
+    }
+    return true;
+}
+static_assert(blockers_mirror(), "a code blocks a black pawn as its mirror blocks a white one");
 static bool no_pieces_on_board() {
     return pili_count(piliwn) + pili_count(piliwb) + pili_count(piliwr) + pili_count(piliwq) +
                pili_count(pilibn) + pili_count(pilibb) + pili_count(pilibr) +
@@ -77,7 +111,7 @@ int wbauerbewertung(int s, int r, int f) {
     {
         const int Wm = wblockedpawn[s] * m;
         const int blocked[BLOCKER_KINDS] = {0, Wm / 4, Wm / 8, 3 * Wm / 16};
-        t -= blocked[W_BLOCKER[sq[s + 10] + KING]];
+        t -= blocked[W_BLOCKER.by_code[sq[s + 10] + KING]];
     }
     // Step 2. Storm against a king castled on the other wing.
     const int wkf = file_of(sqwk), bkf = file_of(sqbk);
@@ -151,7 +185,7 @@ int wbauerbewertung(int s, int r, int f) {
         u += (sq[s + 10] == EMPTY && attack_b_min[s + 10] == NO_BLACK_ATTACK) ? 210 : 120;
         if (attack_w_min[s + 10] < NO_WHITE_ATTACK) u += 50;
     }
-    // Step 16. A bishop right behind it.
+    // Step 16. An own bishop diagonally ahead of it.
     if (s > SQ_H3 && (sq[s + 9] == BISHOP || sq[s + 11] == BISHOP)) u += 30;
     // Step 17. Pawn support.
     if (w_pawn_covers(s) || w_pawn_covers(s + 10)) u += r * 5 * E / 10;
@@ -177,7 +211,7 @@ int sbauerbewertung(int s, int r_white, int f) {
     {
         const int Wm = bblockedpawn[s] * m;
         const int blocked[BLOCKER_KINDS] = {0, Wm / 4, Wm / 8, 3 * Wm / 16};
-        t += blocked[B_BLOCKER[sq[s - 10] + KING]];
+        t += blocked[B_BLOCKER.by_code[sq[s - 10] + KING]];
     }
     // Step 2. Storm against a king castled on the other wing.
     const int wkf = file_of(sqwk), bkf = file_of(sqbk);
@@ -251,7 +285,7 @@ int sbauerbewertung(int s, int r_white, int f) {
         u -= (sq[s - 10] == EMPTY && attack_w_min[s - 10] == NO_WHITE_ATTACK) ? 210 : 120;
         if (attack_b_min[s - 10] > NO_BLACK_ATTACK) u -= 50;
     }
-    // Step 16. A bishop right behind it.
+    // Step 16. An own bishop diagonally ahead of it.
     if (s < SQ_A6 && (sq[s - 9] == -BISHOP || sq[s - 11] == -BISHOP)) u -= 30;
     // Step 17. Pawn support.
     if (b_pawn_covers(s) || b_pawn_covers(s - 10)) u -= r * 5 * E / 10;

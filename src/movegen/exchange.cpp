@@ -11,7 +11,7 @@
 #endif
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "search/search.h"
 
@@ -40,7 +40,7 @@ inline constexpr int W_PAWN_STEP = 10, B_PAWN_STEP = -10;
 inline constexpr int STANDARD_KNIGHT_BYTES = 9;  // eight leaps and the terminator
 inline constexpr int STANDARD_LINE_BYTES = 5;    // four steps and the terminator
 
-enum class Threat { keep, recompute, zero };
+using Threat = ThreatVerdict;
 
 bool is_line_step(int d) { return d != 0 && d != KNIGHT_LEAP; }
 constexpr bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
@@ -463,6 +463,73 @@ void record_worst(int s, int r) {
     }
 }
 
+// --- after a trial move: which threats the move can have changed ------------------------------
+// A node's start values (start_SEE) are the exchanges on every own man before any trial move.
+// A trial move f-t changes the board on two squares, so the exchange on an own man s can only
+// change through a line or leap that joins s to f or to t; the rules below decide, from those
+// two squares alone, whether the start value still holds (keep), the exchange must be taken
+// afresh (recompute) or the man is no longer threatened at all (zero). Keeping is the point:
+// an exchange costs a walk of eight lines, a verdict a few reads. The attack tables still
+// describe the board before the move. Where a rule keeps a value that the move did change, it
+// does so on purpose: the ordering wants the worst exposure cheaply, not exactly. For White
+// (Black mirrors colours, tables and pawn directions; "ahead" and "behind" below are the sign
+// of the step, so on a rank a step of +1 counts as ahead for White and behind for Black, and
+// there the two colours' walks are not each other's mirror image):
+//
+// The mover itself (s = t): recompute when Black attacked t or f before the move (the man
+//   may now stand en prise, or have escaped); else keep, which is 0 here: nothing attacked it.
+// The king moved (its own walk first, then the rules by origin):
+//   - it left a square next to s: recompute when s is attacked and the king did not land next
+//     to s again (a defender went away); else walk from s toward f as below;
+//   - it landed next to s, s attacked: recompute when s was threatened (the king may defend
+//     it now); keep when the king was White's least attacker of t and f was not attacked (a
+//     step between squares it covered already); keep when it stepped along the line to s
+//     taking nothing; walk from s toward f when it stepped along that line and took a man;
+//     else the rules by origin.
+// By the origin f:
+//   - f on no line or leap from s: nothing behind f can reach s, so the destination decides;
+//   - f a knight's leap from s: recompute when s is attacked and the mover is a knight (a
+//     defender left); else the destination decides;
+//   - f on a line, the mover a pawn that defended s from f: recompute when s is attacked;
+//   - else the origin walk, from s toward f:
+//     - a pawn next to s that the line does not pass (an own pawn ahead, an enemy pawn behind)
+//       means the line never mattered: the destination decides;
+//     - before f, a knight, a king or a slider of the wrong kind blocks the line: the
+//       destination decides; the mover met on the way (it came along the line toward s): keep
+//       when it took nothing (it still covers s as before) or, s unattacked, when it took a
+//       man that did not use this line (no attacker of s went);
+//     - beyond f, the first slider of the line's kind now sees s through f: recompute when
+//       it is Black's (a new attacker), or White's while s is attacked (a new defender);
+//     - at the end, when the line held an enemy man or s is attacked, and the mover was a
+//       slider of the line's kind: recompute (a defender left the line); else the destination
+//       decides.
+// By the destination t:
+//   - t on no line or leap from s: keep;
+//   - t a knight's leap from s: recompute when a knight arrived or a black knight was taken
+//     there and s was threatened; else keep (leaps do not see past men);
+//   - s not attacked: keep when nothing, a pawn or a knight was taken (no attacker of s can
+//     have gone), a rook taken on a diagonal or a bishop on a rank or file (it did not attack
+//     along that line); otherwise the destination walk;
+//   - the destination walk, from s toward t:
+//     - a pawn next to s: an own pawn that stepped there behind s recomputes when s is
+//       attacked; an own pawn in front of s is read as at t when it is the mover, and like an
+//       enemy pawn behind s blocks the line otherwise: keep;
+//     - before t, anything but empty squares, sliders of the line's kind and the own king
+//       blocks the line: keep;
+//     - at t, an attacker of s taken (a queen, a pawn on s + 9 or s + 11, a slider of the
+//       line's kind): recompute;
+//     - at t, nothing or a knight taken: a queen arrived: recompute; a rook or bishop of the
+//       line's kind: recompute when s was threatened (a defender came), zero when it was not
+//       (s stays safe with one defender more); any other mover: look beyond t;
+//     - at t, another man taken: a mover that does not use the line changes nothing for s:
+//       keep; a slider of the line's kind recomputes when s is attacked, gives zero when s
+//       was not threatened, and else looks beyond t;
+//     - beyond t, the first man: a slider of the line's kind (of either side) now meets the
+//       mover instead of s, or backs it up: recompute; the border or any other man: keep.
+// One leaf is never reached with the standard men: the keep of an own pawn that stepped next
+// to s behind it, which needs s unattacked and a capture the walk must look at, and every such
+// capture on a square next to s attacked s.
+//
 // --- after a trial move: the rules for a white man on s ------------------------------------
 
 Threat w_destination_walk(int s, int step);
@@ -958,7 +1025,7 @@ void b_find_start_SEE(int s) {
 
 // --- threat values after a trial move -------------------------------------------------------
 
-int w_threat_after(int s) {
+static inline Threat w_threat_rules(int s) {
     const int f = prefr, t = preto;
     const int df = tab_dir[s][f], dt = tab_dir[s][t];  // the lines or leaps from s to f and t
     Threat r;
@@ -971,8 +1038,10 @@ int w_threat_after(int s) {
         r = w_king_move_rules(s, df, dt);
     else
         r = w_origin_rules(s, df, dt);
-    return threat_value(r, s);
+    return r;
 }
+
+int w_threat_after(int s) { return threat_value(w_threat_rules(s), s); }
 
 void w_find_SEE(int s) {
     if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already
@@ -980,7 +1049,7 @@ void w_find_SEE(int s) {
     if (v > w_worst_SEE) w_worst_SEE = v;
 }
 
-int b_threat_after(int s) {
+static inline Threat b_threat_rules(int s) {
     const int f = prefr, t = preto;
     const int df = tab_dir[s][f], dt = tab_dir[s][t];  // the lines or leaps from s to f and t
     Threat r;
@@ -993,8 +1062,13 @@ int b_threat_after(int s) {
         r = b_king_move_rules(s, df, dt);
     else
         r = b_origin_rules(s, df, dt);
-    return threat_value(r, s);
+    return r;
 }
+
+int b_threat_after(int s) { return threat_value(b_threat_rules(s), s); }
+
+ThreatVerdict w_threat_verdict(int s) { return static_cast<ThreatVerdict>(w_threat_rules(s)); }
+ThreatVerdict b_threat_verdict(int s) { return static_cast<ThreatVerdict>(b_threat_rules(s)); }
 
 void b_find_SEE(int s) {
     if (sw_worst == 0 && (s == sq_worst1 || s == sq_worst2)) return;  // asked for already

@@ -21,6 +21,11 @@ void w_find_SEE(int square);
 void b_find_SEE(int square);
 int w_threat_after(int square);  // the threat on an own man after the trial move, no worst test
 int b_threat_after(int square);
+// What the rules decide for an own man after the trial move: its start value kept, its
+// exchange recomputed, or no threat. The tests read it; the scans take the value above.
+enum class ThreatVerdict { keep, recompute, zero };
+ThreatVerdict w_threat_verdict(int square);
+ThreatVerdict b_threat_verdict(int square);
 void new_is_w_piece_quiet(int square);
 void new_is_b_piece_quiet(int square);
 unsigned char quiet_position();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "position/variants.h"
 #include "search/search.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/check.h"
 #include "movegen/exchange.h"
 #include "movegen/generate.h"

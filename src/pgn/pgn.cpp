@@ -4,10 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "eval/eval.h"
-#include "frontend/menu.h"
-#include "frontend/output.h"
+#include "frontend/input/input.h"
+#include "frontend/records/output.h"
 
 namespace vintrel {
 
@@ -36,10 +37,11 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; 
 bool is_score_char(char c) { return is_digit(c) || c == '+' || c == '-' || c == '.'; }
 
 // The character at index i of the line being read; the line end reads as one blank and
-// nothing right of it exists (0).
+// nothing right of it exists (0). A line that runs on past the last column has no blank at
+// the cut: what stands there goes on in the next line read.
 char peek(int i) {
     if (i > line_end || i < 0) return 0;
-    if (i == line_end) return ' ';
+    if (i == line_end) return line_goes_on ? 0 : ' ';
     return is_blank(xxx[i]) ? ' ' : xxx[i];
 }
 
@@ -83,10 +85,10 @@ void reset_game() {
     token_last = 0;
 }
 
-void write_tag_line(int from) {
-    const char* line_end_text = line_was_cut ? "\n" : "";  // the cut took the line end along
-    printf("%s%s", xxx + from, line_end_text);
-    fprintf(az, "%s%s", xxx + from, line_end_text);
+// The line as read, whole: a tag line found after a game's end keeps what stood before its '['.
+void write_tag_line() {
+    printf("%s", xxx);
+    fprintf(az, "%s", xxx);
 }
 
 bool layout_decided() { return msl || mls || lsm; }
@@ -195,6 +197,9 @@ bool read_score() {
     } else {
         return false;
     }
+    // The rules read each score as the side to move after the move sees it; a score written
+    // from the side that just moved is turned to that view.
+    if (pgn_score_view == ScoreView::mover) score = -score;
     sc2 = score;
     if (!layout_decided() && !linf) msl = 1;
     pgn_mode = SCORE_TAIL;  // the rest of the comment is skipped up to its '}'
@@ -288,9 +293,10 @@ void end_token() {
 }
 
 void token_char(char c) {
-    if (c == ' ' && token_last != '.') {  // "12. Nf3" and "12... Nf6" stay one token
+    // "12. Nf3" and "12... Nf6" stay one token. The blank that ends it is read again as a step
+    // of its own, which completes a set before a line end brings the next line.
+    if (c == ' ' && token_last != '.') {
         end_token();
-        ++read_x;
         return;
     }
     if (token_length < MOVE_TEXT_MAX) {
@@ -473,25 +479,26 @@ void game_end() {
 
 // The line just read into xxx: a tag line, a blank line, or move text (perhaps ending a game).
 void read_line() {
-    int n = 0;
-    while (n <= PGN_LAST_COLUMN && xxx[n] != '\0') ++n;
-    if (n > 0 && xxx[n - 1] == '\n') --n;
+    int n = 0;  // the line end: its '\n', or the end of what was read (a piece, the file's end)
+    while (xxx[n] != '\0' && xxx[n] != '\n') ++n;
     if (n > 0 && xxx[n - 1] == '\r') --n;  // Windows line ends read as one blank too
-    line_end = n;
+    line_goes_on = n > PGN_LAST_COLUMN;
+    line_end = line_goes_on ? PGN_LAST_COLUMN + 1 : n;
+    const int last_read = line_goes_on ? PGN_LAST_COLUMN : line_end;
     read_x = 0;
     if (pgn_mode == BETWEEN_GAMES) {
         while (read_x < line_end && peek(read_x) == ' ') ++read_x;
         if (read_x == line_end) return;  // a blank line
         if (xxx[read_x] == '[') {
-            write_tag_line(0);
+            write_tag_line();
             return;
         }
         reset_game();
         pgn_mode = MOVE_TEXT;
     }
-    while (read_x <= line_end && pgn_mode != BETWEEN_GAMES) step();
+    while (read_x <= last_read && pgn_mode != BETWEEN_GAMES) step();
     if (pgn_mode == BETWEEN_GAMES && read_x < line_end && xxx[read_x] == '[')
-        write_tag_line(read_x);  // the next game's tags begin on the line that ended this one
+        write_tag_line();  // the next game's tags begin on the line that ended this one
 }
 
 // Chooses the file name: from xxx (command line) or asked for (menu; "debug" may come first).
@@ -528,6 +535,18 @@ int game_ends(int index) {
     if (index + 2 > PGN_LAST_COLUMN) return 0;  // the rest lies right of the read part
     return strncmp(text, "0-1", 3) == 0 || strncmp(text, "1-0", 3) == 0 ||
            strncmp(text, "1/2", 3) == 0;
+}
+
+const char* score_view_name(ScoreView view) { return view == ScoreView::mover ? "mover" : "next"; }
+
+bool parse_score_view(const char* word, ScoreView& view) {
+    if (strcasecmp(word, "next") == 0)
+        view = ScoreView::next;
+    else if (strcasecmp(word, "mover") == 0)
+        view = ScoreView::mover;
+    else
+        return false;
+    return true;
 }
 
 void debugLineOut() { printf("\nfgets=%s\n", xxx); }
@@ -573,18 +592,18 @@ int pgnxxx(int argument) {
     }
     pgn_mode = BETWEEN_GAMES;
     reset_game();
+    fprintf(az, "Score view: %s (%s)\n\n", score_view_name(pgn_score_view),
+            pgn_score_view == ScoreView::next ? "a score is from the side to move after the move"
+                                              : "a score is from the side that just moved");
+    // A longer line comes in pieces of at most 239 characters, each echoed and read as a line.
     while (fgets(xxx, PGN_LINE_READ, file)) {
-        const size_t length = strlen(xxx);
-        line_was_cut = false;
-        if (length > 0 && xxx[length - 1] != '\n') {  // a longer line: the rest of it is dropped
-            int c;
-            while ((c = fgetc(file)) != '\n' && c != EOF) line_was_cut = true;
-            if (c == '\n') line_was_cut = true;
-        }
         debugLineOut();
         read_line();
     }
-    if (pgn_mode != BETWEEN_GAMES && (move_tokens > 0 || pgn_mode == MOVE_TOKEN)) game_end();
+    // The end of the input ends an open token and is a last blank step of the move text.
+    if (pgn_mode == MOVE_TOKEN) end_token();
+    if (pgn_mode == MOVE_TEXT) complete_set_if_ready();
+    if (pgn_mode != BETWEEN_GAMES && move_tokens > 0) game_end();
     pgn_mode = BETWEEN_GAMES;
     fprintf(az, "\n                               VintrelListPgnAnalyze - Vintrel %s, error and "
                 "performance rating of annotated games\n",

@@ -29,6 +29,14 @@ extern const double BAR_THRESHOLDS[BAR_LENGTH];  // error a bar position needs t
 extern const char PGN_REPORT[];        // "VintrelListPgnAnalyze.txt"
 extern const char PGN_DEBUG_REPORT[];  // "VintrelListPgnAnalyzeDEBUG.txt"
 
+// --- the score convention of the annotations --------------------------------------------------
+// next: a score is from the side to move after the move (the built-in reading); mover: from the
+// side that just moved (cutechess-cli, python-chess and most GUIs write it so).
+enum class ScoreView { next, mover };
+inline ScoreView pgn_score_view = ScoreView::next;
+const char* score_view_name(ScoreView view);  // "next" or "mover"
+bool parse_score_view(const char* word, ScoreView& view);  // false for any other word
+
 // --- per run ------------------------------------------------------------------------------------
 inline char filnavn[TEXT_BUFFER];  // the input file's name ("filnavn": file name)
 inline FILE* file = nullptr;       // the PGN input
@@ -63,14 +71,14 @@ inline char bar_mark = 'x';       // alternates 'o' and 'x' row by row
 enum PgnMode { BETWEEN_GAMES, MOVE_TEXT, SKIP_COMMENT, SCORE_TAIL, SKIP_LINE, COPY_LINE, MOVE_TOKEN };
 inline int pgn_mode = BETWEEN_GAMES;
 inline int read_x = 0;        // reading index in xxx
-inline int line_end = 0;      // index of the line end (read as one blank); nothing right is read
+inline int line_end = 0;      // index of the line end (read as one blank), or PGN_LAST_COLUMN + 1
+inline bool line_goes_on = false;  // the line runs on right of PGN_LAST_COLUMN: no blank at the cut
 inline int nest_depth = 0;    // open braces of a skipped comment, parentheses of a skipped line
 inline int line_copied = 0;   // characters copied into l2
 inline int line_leading = 0;  // the copied line is still in its move-number part
 inline int line_after = 0;    // characters copied after the move-number part
 inline int token_length = 0;  // characters stored in m2
 inline char token_last = 0;   // the last character read into the token
-inline bool line_was_cut = false;  // the line read lost its end (it was longer than 239)
 
 // Runs one analysis. argument 1: the file name is already in xxx (command line); 0: ask for it
 // (console menu). Returns 1 when the report was written, 0 when a file could not be opened.

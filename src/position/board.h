@@ -70,7 +70,23 @@ inline constexpr int STARTMATERIEL = 8120;  // non-king material of the starting
 inline int startmateriel = STARTMATERIEL;
 inline int two_kings = 2 * DEFAULT_KING_VALUE;  // 2 x men_value[7], set at start-up
 
-inline signed char tabrow[BOARD_CELLS], tablin[BOARD_CELLS];  // rank 1..8 / file 1..8 of a square
+// Rank 1..8 and file 1..8 of a square, fixed tables made by the compiler: set-up used to write
+// them at every call, which the speed test repeats 112,000 times. Cells 21..98 hold
+// (s - 10) / 10 and (s - 10) % 10 (the border cells between ranks too), the cells outside 0.
+struct SquareCoordinates {
+    signed char rank[BOARD_CELLS], file[BOARD_CELLS];
+};
+constexpr SquareCoordinates square_coordinates() {
+    SquareCoordinates c{};
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        c.rank[s] = static_cast<signed char>((s - 10) / 10);
+        c.file[s] = static_cast<signed char>((s - 10) % 10);
+    }
+    return c;
+}
+inline constexpr SquareCoordinates SQUARE_COORDINATES = square_coordinates();
+inline constexpr const signed char (&tabrow)[BOARD_CELLS] = SQUARE_COORDINATES.rank;
+inline constexpr const signed char (&tablin)[BOARD_CELLS] = SQUARE_COORDINATES.file;
 
 // Per-ply position record; a new ply copies its parent's wholesale, so nothing is undone.
 struct PositionRecord {

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
-#include "frontend/startup.h"
+#include "frontend/records/game_record.h"
+#include "frontend/records/output.h"
 #include "position/board.h"
 #include "position/variants.h"
 #include "search/clock.h"
@@ -32,56 +33,118 @@ size_t strlcpy(char* destination, const char* source) {
     return n;
 }
 
-static int man_code(char c) {
-    switch (c) {
-        case 'K': case 'U': return KING;
-        case 'k': case 'u': return -KING;
-        case 'Q': return QUEEN;
-        case 'q': return -QUEEN;
-        case 'R': case 'S': return ROOK;
-        case 'r': case 's': return -ROOK;
-        case 'B': return BISHOP;
-        case 'b': return -BISHOP;
-        case 'N': case 'H': case 'M': return KNIGHT;
-        case 'n': case 'h': case 'm': return -KNIGHT;
-        case 'P': return PAWN;
-        case 'p': return -PAWN;
-        default: return 0;
-    }
-}
-
-// The placement as read, before anything on the board is touched.
+// The placement as read, before anything on the board is touched. The board has the game
+// board's layout, border pads included, so it is copied over whole and the walks of
+// square_attacked need no bounds test (the alfil's leap of 22 lands in a pad).
 struct Placement {
-    signed char board[BOARD_CELLS];
+    signed char cells[BOARD_PAD + BOARD_CELLS + BOARD_PAD];
+    signed char* board() { return cells + BOARD_PAD; }
+    const signed char* board() const { return cells + BOARD_PAD; }
     bool lost_right[4];  // S/s markers: w short, b short, w long, b long
     int side_index;      // index of the side letter in the string
     int digits[TEXT_BUFFER];
     int digit_count;
+    // The squares of the men as read, rank 8 first: rank r's men, in file order, lie from
+    // rank_first[r] up to rank_first[r - 1], so ranks 1..8 in turn give them in square order.
+    signed char men[64];
+    int rank_first[9];
+    int count[PILI_CODES];       // men by code + 7
     int white_king, black_king;  // their squares
 };
+
+// The empty board every placement starts from: border cells 1, the 64 squares -1.
+struct EmptyCells {
+    signed char cells[BOARD_PAD + BOARD_CELLS + BOARD_PAD];
+};
+static constexpr EmptyCells empty_cells() {
+    EmptyCells e{};
+    for (signed char& c : e.cells) c = BORDER;
+    for (int rank = 1; rank <= 8; ++rank)
+        for (int file = 1; file <= 8; ++file) e.cells[BOARD_PAD + 10 * (rank + 1) + file] = EMPTY;
+    return e;
+}
+static constexpr EmptyCells EMPTY_CELLS = empty_cells();
+
+// What a character of a rank field is: a man code, a run of empty squares (1..8, as
+// EMPTY_RUN + n), a separator, the end of the text, '0' (passed over) or none of them.
+inline constexpr signed char NOT_PLACEMENT = 40, EMPTY_RUN = 16, SEPARATOR = 32, TEXT_END = 33,
+                             ZERO_DIGIT = 34;
+struct CharKinds {
+    signed char kind[256];
+};
+// U and M are knightmate's king and mann, H the nightrider; K and N stand for those men
+// everywhere, as the protocol's positions write them. Elsewhere U, M and H name no man.
+static constexpr CharKinds char_kinds(bool knightmate_letters, bool nightrider_letters) {
+    CharKinds k{};
+    for (signed char& kind : k.kind) kind = NOT_PLACEMENT;
+    for (int c = '1'; c <= '8'; ++c) k.kind[c] = static_cast<signed char>(EMPTY_RUN + c - '0');
+    k.kind[static_cast<unsigned char>('/')] = k.kind[static_cast<unsigned char>(' ')] = SEPARATOR;
+    k.kind[0] = k.kind[static_cast<unsigned char>('\n')] = k.kind[static_cast<unsigned char>('\r')] =
+        TEXT_END;
+    k.kind[static_cast<unsigned char>('0')] = ZERO_DIGIT;
+    const struct {
+        char letter;
+        int code;
+    } men[] = {{'K', KING},   {'U', KING},    {'k', -KING},   {'u', -KING},    {'Q', QUEEN},
+               {'q', -QUEEN}, {'R', ROOK},    {'S', ROOK},    {'r', -ROOK},    {'s', -ROOK},
+               {'B', BISHOP}, {'b', -BISHOP}, {'N', KNIGHT},  {'H', KNIGHT},   {'M', KNIGHT},
+               {'n', -KNIGHT}, {'h', -KNIGHT}, {'m', -KNIGHT}, {'P', PAWN},     {'p', -PAWN}};
+    for (const auto& m : men) {
+        const bool knightmate_only = m.letter == 'U' || m.letter == 'u' || m.letter == 'M' ||
+                                     m.letter == 'm';
+        const bool nightrider_only = m.letter == 'H' || m.letter == 'h';
+        if ((knightmate_only && !knightmate_letters) || (nightrider_only && !nightrider_letters))
+            continue;
+        k.kind[static_cast<unsigned char>(m.letter)] = static_cast<signed char>(m.code);
+    }
+    return k;
+}
+static constexpr CharKinds CHAR_KINDS = char_kinds(false, false);
+static constexpr CharKinds KNIGHTMATE_CHAR_KINDS = char_kinds(true, false);
+static constexpr CharKinds NIGHTRIDER_CHAR_KINDS = char_kinds(false, true);
+// The table of the variant in force.
+static const CharKinds& char_kinds_in_force() {
+    if (chess_variant == CODE_KNIGHTMATE) return KNIGHTMATE_CHAR_KINDS;
+    if (chess_variant == CODE_NIGHTRIDER) return NIGHTRIDER_CHAR_KINDS;
+    return CHAR_KINDS;
+}
+// No kind lies in -1..1, so one range test finds the men.
+static constexpr bool is_man_kind(int k) {
+    return static_cast<unsigned>(k + KING) <= static_cast<unsigned>(2 * KING);
+}
+static constexpr bool men_kinds_apart() {
+    for (int c = 0; c < 256; ++c) {
+        const int k = char_kinds(true, true).kind[c];
+        if (k >= -1 && k <= 1) return false;
+    }
+    return true;
+}
+static_assert(men_kinds_apart(), "is_man_kind tells a man by its range alone");
+static_assert(char_kinds(true, true).kind[static_cast<unsigned char>('S')] == ROOK &&
+                  char_kinds(true, true).kind[static_cast<unsigned char>('u')] == -KING &&
+                  char_kinds(true, true).kind[static_cast<unsigned char>('8')] == EMPTY_RUN + 8 &&
+                  char_kinds(true, true).kind[static_cast<unsigned char>('x')] == NOT_PLACEMENT,
+              "the characters of a rank field as the grammar has them");
 
 static bool refuse(const char* why) {
     printf("\nIllegal position: %s\n", why);
     return false;
 }
 
-static int cell(const Placement& pl, int s) {
-    return s < 0 || s >= BOARD_CELLS ? BORDER : pl.board[s];  // the alfil leaps past the edge
-}
-
 // Whether the man of code stands on s and may attack: under variant code 1 a man defended by a
 // friendly pawn does nothing, as in the generator.
-static bool attacker_on(const Placement& pl, int s, int code) {
-    if (cell(pl, s) != code) return false;
+static bool attacker_on(const signed char* board, int s, int code) {
+    if (board[s] != code) return false;
     if (chess_variant != 1 || !variant) return true;
-    return code > 0 ? !(cell(pl, s - 9) == PAWN || cell(pl, s - 11) == PAWN)
-                    : !(cell(pl, s + 9) == -PAWN || cell(pl, s + 11) == -PAWN);
+    return code > 0 ? !(board[s - 9] == PAWN || board[s - 11] == PAWN)
+                    : !(board[s + 9] == -PAWN || board[s + 11] == -PAWN);
 }
 
 // Whether side by attacks the square, with the working move tables of the variant: the walks of
 // the generator taken backwards from the square.
-static bool square_attacked(const Placement& pl, int square, int by) {
-    if (attacker_on(pl, square - 9 * by, PAWN * by) || attacker_on(pl, square - 11 * by, PAWN * by))
+static bool square_attacked(const signed char* board, int square, int by) {
+    if (attacker_on(board, square - 9 * by, PAWN * by) ||
+        attacker_on(board, square - 11 * by, PAWN * by))
         return true;
     const bool queen_leaps = chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP;
     const struct {
@@ -94,87 +157,132 @@ static bool square_attacked(const Placement& pl, int square, int by) {
     };
     for (const auto& m : movers) {
         if (!m.used) continue;
+        const int code = m.kind * by;
+        const bool slides = m.table[0] == 7;
         for (int i = 1; m.table[i] != TABLE_END; ++i) {
             const int d = m.table[i];
-            for (int s = square - d;; s -= d) {
-                const int c = cell(pl, s);
-                if (c == BORDER) break;
-                if (c == m.kind * by && attacker_on(pl, s, c)) return true;
-                if (c != EMPTY || m.table[0] != 7) break;
-            }
+            int s = square - d;
+            if (slides)
+                while (board[s] == EMPTY) s -= d;
+            if (board[s] == code && attacker_on(board, s, code)) return true;
         }
     }
     return false;
 }
 
+// Set-up counts the digits of xxx down to "0" as it reads them; only the speed test reads such a
+// string again, where a 0 stands for a digit used up (no square), not for a typing error.
+static bool rereading_used_up_string = false;
+
 // Reads the eight rank fields of text into pl. Refuses what is not a position.
 static bool read_placement(const char* text, Placement& pl) {
-    for (int s = 0; s < BOARD_CELLS; ++s) pl.board[s] = BORDER;
-    for (int rank = 1; rank <= 8; ++rank)
-        for (int file = 1; file <= 8; ++file) pl.board[10 * (rank + 1) + file] = EMPTY;
-    for (bool& r : pl.lost_right) r = false;
+    std::memcpy(pl.cells, EMPTY_CELLS.cells, sizeof pl.cells);
+    signed char* const board = pl.board();
     pl.digit_count = 0;
+    const CharKinds& kinds = char_kinds_in_force();
+    const auto char_kind = [&kinds](char c) { return kinds.kind[static_cast<unsigned char>(c)]; };
 
-    int i = 0;
+    int* const count = pl.count;
+    for (int k = 0; k < PILI_CODES; ++k) count[k] = 0;
+    int last_square[PILI_CODES] = {0};  // the last man read of each code
+    int text_index[BOARD_CELLS];  // where in the text the man on a square was read
+    int i = 0, men = 0;
+    bool short_rank = false;  // said after the faults found on the way
     for (int rank = 8; rank >= 1; --rank) {
         const int first = 10 * (rank + 1) + 1;
+        pl.rank_first[rank] = men;
         int filled = 0;  // squares of this rank field read so far
-        if (text[i] == '/' || text[i] == ' ') ++i;  // one separator at the start is skipped
-        while (text[i] != '/' && text[i] != ' ') {
-            if (i > PLACEMENT_END) return refuse("the placement is too long");
-            const char c = text[i];
-            if (c == '\0' || c == '\n' || c == '\r') return refuse("fewer than eight ranks");
-            if (c == '0') {
+        if (char_kind(text[i]) == SEPARATOR) ++i;  // one separator at the start is skipped
+        for (;;) {
+            const int k = char_kind(text[i]);
+            if (is_man_kind(k) & (i <= PLACEMENT_END) & (filled < 8)) {
+                // A man where one fits, the common case: the checks below all pass.
+                const int s = first + filled;
+                board[s] = static_cast<signed char>(k);
+                pl.men[men++] = static_cast<signed char>(s);
+                ++count[k + KING];
+                last_square[k + KING] = s;
+                text_index[s] = i;
+                ++filled;
                 ++i;
                 continue;
             }
-            int squares = 0;
-            const int code = man_code(c);
-            if (c >= '1' && c <= '8') {
-                squares = c - '0';
-                pl.digits[pl.digit_count++] = i;
-            } else if (code != 0) {
-                squares = 1;
-            } else {
+            if (k == SEPARATOR) break;
+            if (i > PLACEMENT_END) return refuse("the placement is too long");
+            if (k == TEXT_END) return refuse("fewer than eight ranks");
+            if (k == ZERO_DIGIT) {
+                // A digit the set-up has used up (the speed test reads its string again).
+                if (!rereading_used_up_string) return refuse("a 0 in a rank");
+                ++i;
+                continue;
+            }
+            if (k == NOT_PLACEMENT)
                 return refuse("a character that is not a man, a digit or a separator");
-            }
+            if (is_man_kind(k)) return refuse("a rank with more than eight squares");
+            const int squares = k - EMPTY_RUN;  // a digit
+            pl.digits[pl.digit_count++] = i;
             if (filled + squares > 8) return refuse("a rank with more than eight squares");
-            if (code != 0) {
-                const int s = first + filled;
-                pl.board[s] = static_cast<signed char>(code);
-                if (c == 'S' && s == SQ_A1) pl.lost_right[2] = true;
-                if (c == 'S' && s == SQ_H1) pl.lost_right[0] = true;
-                if (c == 's' && s == SQ_A8) pl.lost_right[3] = true;
-                if (c == 's' && s == SQ_H8) pl.lost_right[1] = true;
-            }
             filled += squares;
             ++i;
         }
+        if (filled < 8 && !rereading_used_up_string) short_rank = true;
+    }
+    pl.rank_first[0] = men;  // where rank 1's men end
+    pl.white_king = last_square[KING + KING];
+    pl.black_king = last_square[0];
+    // S and s on the rook's corner: the right is lost.
+    const auto marked = [&](int s, char letter) {
+        return board[s] == (letter == 'S' ? ROOK : -ROOK) && text[text_index[s]] == letter;
+    };
+    pl.lost_right[0] = marked(SQ_H1, 'S');
+    pl.lost_right[1] = marked(SQ_H8, 's');
+    pl.lost_right[2] = marked(SQ_A1, 'S');
+    pl.lost_right[3] = marked(SQ_A8, 's');
+    bool edge_pawn = false;  // a pawn on rank 1 or 8
+    for (int f = 0; f < 8; ++f) {
+        edge_pawn |= board[SQ_A1 + f] == PAWN || board[SQ_A1 + f] == -PAWN;
+        edge_pawn |= board[SQ_A8 + f] == PAWN || board[SQ_A8 + f] == -PAWN;
     }
     pl.side_index = i + 1;
     const char side = text[pl.side_index];
     if (side == '\0' || side == '\n' || side == '\r') return refuse("no side to move");
     if (side != 'w' && side != 'b') return refuse("the side to move is neither w nor b");
 
-    int count[15] = {0};
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int c = pl.board[s];
-        if (!is_man(c)) continue;
-        if (c == KING) pl.white_king = s;
-        if (c == -KING) pl.black_king = s;
-        if (++count[c + 7] > (c == KING || c == -KING ? 1 : MAX_MEN_OF_KIND))
-            return refuse(c == KING || c == -KING ? "two kings of one colour"
-                                                  : "more than ten men of one kind");
-        if ((c == PAWN || c == -PAWN) && (s < 31 || s > 88))
-            return refuse("a pawn on the first or last rank");
+    bool too_many = count[KING + KING] > 1 || count[0] > 1;
+    for (int k = 1; k < PILI_CODES - 1; ++k) too_many |= count[k] > MAX_MEN_OF_KIND;
+    if (too_many || edge_pawn) {
+        // Which fault a refusal names: the first one met in square order, a1 first.
+        int seen[PILI_CODES] = {0};
+        for (int rank = 1; rank <= 8; ++rank) {
+            for (int j = pl.rank_first[rank]; j < pl.rank_first[rank - 1]; ++j) {
+                const int s = pl.men[j];
+                const int c = board[s];
+                if (++seen[c + KING] > (c == KING || c == -KING ? 1 : MAX_MEN_OF_KIND))
+                    return refuse(c == KING || c == -KING ? "two kings of one colour"
+                                                          : "more than ten men of one kind");
+                if ((c == PAWN || c == -PAWN) && (s < 31 || s > 88))
+                    return refuse("a pawn on the first or last rank");
+            }
+        }
     }
-    if (count[KING + 7] == 0 || count[-KING + 7] == 0) return refuse("a colour without a king");
+    if (count[KING + KING] == 0 || count[0] == 0) return refuse("a colour without a king");
+    // Every pawn could promote to the one kind: the lists hold ten men of a kind, so a position
+    // in which promotions could make an eleventh is refused (none comes from a game's start).
+    for (const int colour : {WHITE, BLACK}) {
+        const int pawns = count[PAWN * colour + KING];
+        for (const int kind : {KNIGHT, BISHOP, ROOK, QUEEN}) {
+            if (chess_variant == CODE_SHATRANJ && kind != QUEEN) continue;  // the ferz alone
+            if (count[kind * colour + KING] + pawns > MAX_MEN_OF_KIND)
+                return refuse("promotions could make more than ten men of one kind");
+        }
+    }
     // The side to move could take the king: no move can have led here, and the search would
     // find every move of the side to move illegal.
     const bool white_to_move = side == 'w';
-    if (square_attacked(pl, white_to_move ? pl.black_king : pl.white_king,
+    if (square_attacked(board, white_to_move ? pl.black_king : pl.white_king,
                         white_to_move ? WHITE : BLACK))
         return refuse("the side not to move is in check");
+    if (short_rank) return refuse("a rank with fewer than eight squares");
     return true;
 }
 
@@ -207,13 +315,14 @@ bool make_array_ply_zero() {
     static Placement pl;  // static: the speed test runs this 112,000 times
     if (!read_placement(xxx, pl)) return false;
 
-    strlcpy(gem_xxx, xxx);
+    // xxx and gem_xxx never overlap: a plain copy of what strlcpy would copy.
+    const size_t length = strnlen(xxx, TEXT_COPY_MAX);
+    std::memcpy(gem_xxx, xxx, length);
+    gem_xxx[length] = '\0';
     for (int i = 0; i < pl.digit_count; ++i) xxx[pl.digits[i]] = '0';  // digits read are used up
 
-    for (signed char& cell : board_cells) cell = BORDER;
-    for (int s = 0; s < BOARD_CELLS; ++s) sq[s] = pl.board[s];
-    for (signed char* list : PIECE_LISTS)
-        for (int j = 0; j < PILI_BYTES; ++j) list[j] = 0;
+    std::memcpy(board_cells, pl.cells, sizeof board_cells);
+    for (signed char* list : PIECE_LISTS) std::memset(list, 0, PILI_BYTES);
 
     is_castle_allowed();
     PositionRecord& r = p[0];
@@ -244,22 +353,29 @@ bool make_array_ply_zero() {
         if (!(sq[SQ_H1] == ROOK && wk)) r.castle_w_short = 0;
     }
 
-    w_materiel[0] = b_materiel[0] = 0;
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        tabrow[s] = static_cast<signed char>((s - 10) / 10);
-        tablin[s] = static_cast<signed char>((s - 10) % 10);
-        const int c = sq[s];
-        if (!is_man(c)) continue;
-        if (c < 0)
-            b_materiel[0] += men_value[-c];
-        else
-            w_materiel[0] += men_value[c];
-        if (c == KING)
-            sqwk = static_cast<signed char>(s);
-        else if (c == -KING)
-            sqbk = static_cast<signed char>(s);
-        else
-            add_pili(s, c);
+    // Material from the counts, kings included; the kings from the reading (one of each).
+    int white = 0, black = 0;
+    for (int k = PAWN; k <= KING; ++k) {
+        white += pl.count[KING + k] * men_value[k];
+        black += pl.count[KING - k] * men_value[k];
+    }
+    w_materiel[0] = white;
+    b_materiel[0] = black;
+    sqwk = static_cast<signed char>(pl.white_king);
+    sqbk = static_cast<signed char>(pl.black_king);
+    // The lists in square order, a1 first; each is at most ten long (read_placement), and
+    // its terminator is the cleared byte behind the last entry.
+    // The kings go to a list of their own that nothing reads: no test per man.
+    signed char kings[PILI_BYTES] = {0};
+    signed char* lists[PILI_CODES];
+    for (int k = 0; k < PILI_CODES; ++k) lists[k] = PILI_BY_CODE[k];
+    lists[KING - KING] = lists[KING + KING] = kings;
+    for (int rank = 1; rank <= 8; ++rank) {
+        for (int j = pl.rank_first[rank]; j < pl.rank_first[rank - 1]; ++j) {
+            const int s = pl.men[j];
+            signed char* const list = lists[sq[s] + KING];
+            list[list[PILI_COUNT]++] = static_cast<signed char>(s);
+        }
     }
     if (chess_variant == CODE_FISCHERANDOM) find_castle_rooks_960();  // the rooks of the rights
 
@@ -290,6 +406,11 @@ bool set_fen(const char* fen) {
     if (n < 2) return refuse("no side to move");
     if (strcmp(fields[1], "w") != 0 && strcmp(fields[1], "b") != 0)
         return refuse("the side to move is neither w nor b");
+    // Refused before anything is set up, so that the board stays as it was.
+    const bool ep_given = n >= 4 && strcmp(fields[3], "-") != 0;
+    if (ep_given && !(fields[3][0] >= 'a' && fields[3][0] <= 'h' && fields[3][1] >= '1' &&
+                      fields[3][1] <= '8' && fields[3][2] == '\0'))
+        return refuse("an en-passant field that is neither - nor a square");
     char text[TEXT_BUFFER];
     snprintf(text, sizeof text, "%.200s %.20s", fields[0], fields[1]);
     strlcpy(xxx, text);
@@ -307,8 +428,7 @@ bool set_fen(const char* fen) {
     } else if (n >= 3) {
         r.castle_w_short = r.castle_w_long = r.castle_b_short = r.castle_b_long = 0;
     }
-    if (n >= 4 && fields[3][0] >= 'a' && fields[3][0] <= 'h' && fields[3][1] >= '1' &&
-        fields[3][1] <= '8') {
+    if (ep_given) {
         const int e = (fields[3][0] - 'a' + 1) + 10 * (fields[3][1] - '0' + 1);
         // As a double step in play sets it: only when a pawn of the side to move stands beside.
         const int pawn_sq = e - 10 * wh_bl;       // the pawn that just double-stepped
@@ -350,7 +470,9 @@ void new_game() {
     if (speedfactor <= 0) {
         printf("running PC-speedtest...");
         const double start = henttid();
+        rereading_used_up_string = true;
         for (int i = 0; i < SPEED_TEST_SETUPS; ++i) make_array_ply_zero();
+        rereading_used_up_string = false;
         pctid = (henttid() - start) / 100;
         if (pctid == 0) pctid = 0.01;
         speedfactor = static_cast<int>(500 / pctid);
@@ -358,15 +480,7 @@ void new_game() {
     }
     rnd_seed = static_cast<int>(pctid * 100);
     startmateriel = STARTMATERIEL;
-    if (save_games == 1 && pgn) {
-        fprintf(pgn, "\n");
-        if (evermoves_160 == 160) {
-            p99_seconds_used();
-            fprintf(pgn, "%s", p99);
-        }
-        fprintf(pgn, "\n\n[Event \"x\"]\n");
-        fflush(pgn);
-    }
+    record_new_game();
     wtid = btid = 0;
     more_time_first_move = 0;
     score_previous_move = 0;

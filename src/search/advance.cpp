@@ -7,7 +7,7 @@
 
 #include "eval/endgame.h"
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "position/variants.h"
 #include "movegen/order.h"

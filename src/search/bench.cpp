@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "position/setup.h"
 #include "search/clock.h"
@@ -33,10 +33,8 @@ static const char* const BENCH_POSITIONS[] = {
 double bench(bool print) {
     const signed char saved_last = last_iteration;
     const int saved_poll = poll_input, saved_dummy = dummy_search, saved_noprint = noprint;
-    const double saved_seconds_per_move = seconds_per_move;  // may be fractional ("st 0.5")
-    const int saved_levels[] = {0, gameinxmin, moves_inxmin, Fischerstartmin,
-                                mateinx};
-    const double saved_secprmove = secprmove;
+    Level saved_level;
+    save_level(saved_level);
     static GameState game;  // the game goes on afterwards exactly as it stood
     save_game_state(game);
 
@@ -44,8 +42,7 @@ double bench(bool print) {
     poll_input = 0;  // waiting input must not end a bench early
     dummy_search = 1;
     noprint = 1;
-    seconds_per_move = gameinxmin = moves_inxmin = Fischerstartmin = mateinx = 0;
-    secprmove = 0;
+    clear_level();
 
     double total = 0, total_time = 0;
     int index = 0;
@@ -71,9 +68,7 @@ double bench(bool print) {
     poll_input = saved_poll;
     dummy_search = saved_dummy;
     noprint = saved_noprint;
-    seconds_per_move = saved_seconds_per_move, gameinxmin = saved_levels[1];
-    moves_inxmin = saved_levels[2], Fischerstartmin = saved_levels[3], mateinx = saved_levels[4];
-    secprmove = saved_secprmove;
+    restore_level(saved_level);
     init_hash();
     restore_game_state(game);
     return total;

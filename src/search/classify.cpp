@@ -154,16 +154,19 @@ static void build_and_account(bool selective, int v) {
         gem_last_ply[pp] = last_ply;
         tv_LMR += 1;
     }
+    // Each extension costs a quantum of the delay; one below 1 (a setting of the dynamic limit
+    // far below its range) would let the loop below run without end.
+    const int quantum = qdynamic > 0 ? qdynamic : 1;
     while (pp < first_sel_ply) {
         bool stop = false;
         do {
             const int balance = abs_i(w_materiel[pp] - b_materiel[pp]);
-            if (sel_delay[pp] < qdynamic || balance > 699 ||
+            if (sel_delay[pp] < quantum || balance > 699 ||
                 (gameinxmin != 0 && time_left <= gameinxlimit1)) {
                 stop = true;
                 break;
             }
-            sel_delay[pp] -= qdynamic;
+            sel_delay[pp] -= quantum;
         } while (last_ply > 47);  // no room to extend: the quanta are used up without effect
         if (stop) break;
         first_sel_ply = static_cast<signed char>(first_sel_ply + 1);

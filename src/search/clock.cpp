@@ -47,6 +47,62 @@ int bioskey() {
     return fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
+void save_level(Level& l) {
+    l.per_move = seconds_per_move;
+    l.increment = Fischersecmove;
+    l.move_budget = secprmove;
+    l.game_minutes = gameinxmin;
+    l.game_seconds = gameinxsec;
+    l.period_moves = moves_inxmin;
+    l.period_minutes = min_forxmoves;
+    l.increment_base = Fischerstartmin;
+    l.mate_in = mateinx;
+}
+
+void restore_level(const Level& l) {
+    seconds_per_move = l.per_move;
+    Fischersecmove = l.increment;
+    secprmove = l.move_budget;
+    gameinxmin = l.game_minutes;
+    gameinxsec = l.game_seconds;
+    moves_inxmin = l.period_moves;
+    min_forxmoves = l.period_minutes;
+    Fischerstartmin = l.increment_base;
+    mateinx = l.mate_in;
+}
+
+void clear_level() { restore_level(Level{}); }
+
+void clear_level_clock() {
+    Level l{};
+    l.mate_in = mateinx;
+    restore_level(l);
+}
+
+void save_search_settings(SearchSettings& s) {
+    save_level(s.level);
+    s.brute_force_depth = last_iteration;
+    s.selective_depth = ant_sel_ply;
+    s.mate_search_depth = mate_search;
+    s.iterative = iterativ;
+    s.checks = check_search;
+    s.info_level = info_out;
+    s.hashing = swhash;
+    s.root_extension = sel_delay[0];
+}
+
+void restore_search_settings(const SearchSettings& s) {
+    restore_level(s.level);
+    last_iteration = s.brute_force_depth;
+    ant_sel_ply = s.selective_depth;
+    mate_search = s.mate_search_depth;
+    iterativ = s.iterative;
+    check_search = s.checks;
+    info_out = s.info_level;
+    swhash = s.hashing;
+    sel_delay[0] = s.root_extension;
+}
+
 bool game_in_x_level() { return gameinxmin > 0; }
 bool increment_level() { return Fischerstartmin > 0; }
 
@@ -175,15 +231,21 @@ int input_asks_stop() {
     return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
 }
 
+bool early_input_look_due() {
+    return timeusedthismove >= EARLY_INPUT_GRACE;
+}
+
 bool stop_inside_subtree() {
-    if (iteration < 2) return false;  // iteration 1 ends before a move is known
+    // The hard limit holds in every iteration: a stop before the first root move is done
+    // leaves the driver to play the first legal one.
     const double limit = hard_limit();
     henttid();
     if (limit > 0 && timeusedthismove > limit) {
         time_stop = 1;
         return true;
     }
-    if (iteration < 3 || !poll_input || timeusedthismove < next_input_look) return false;
+    if (!poll_input || timeusedthismove < next_input_look) return false;
+    if (iteration < 3 && !early_input_look_due()) return false;
     next_input_look = timeusedthismove + 1;
     const int asked = input_asks_stop();
     if (asked == INPUT_GO_ON) return false;

@@ -58,11 +58,52 @@ bool game_in_x_level();   // a "whole game in x" level is in force
 double hard_limit();
 // What waiting input asks of the search (INPUT_GO_ON, INPUT_MOVE_NOW or INPUT_ABANDON).
 int input_asks_stop();
-// The look inside a subtree, every CLOCK_LOOK_NODES nodes from iteration 2 on: true when the
-// hard limit has passed (time_stop = 1) or, from iteration 3 on, input asks for a stop
-// (keyboard_stop = 1, and search_abandoned = 1 when the move is not to be played).
+// Iterations 1 and 2 take a normal search a few milliseconds, so they look at waiting input
+// only once the search has run this long (hundredths): settings that make them endless
+// cannot keep the engine from "quit" or "?", and piped input does not cut a quick search short.
+// A search stopped in its first iteration trials the root moves it has not reached, so that
+// its list still holds only legal moves (the legal-move refresh relies on that).
+inline constexpr double EARLY_INPUT_GRACE = 100;
+// Whether iterations 1 and 2 look at waiting input now (timeusedthismove as last read).
+bool early_input_look_due();
+// The look inside a subtree, every CLOCK_LOOK_NODES nodes, in every iteration: true when the
+// hard limit has passed (time_stop = 1) or input asks for a stop (keyboard_stop = 1, and
+// search_abandoned = 1 when the move is not to be played): from iteration 3 on, and in
+// iterations 1 and 2 once early_input_look_due().
 bool stop_inside_subtree();
 bool increment_level();   // a base-plus-increment level is in force
+
+// --- the settings, owned here --------------------------------------------------------------------
+// The level and the search settings are saved, cleared and put back only through these, so that
+// no caller keeps a copy of its own of a part of them.
+
+// The level: how the engine's moves are timed ("st", "level", "sd"'s mate depth, the menu's
+// level) and the budget of the move it leads to.
+struct Level {
+    double per_move, increment, move_budget;  // seconds_per_move, Fischersecmove, secprmove
+    int game_minutes, game_seconds;           // gameinxmin, gameinxsec
+    int period_moves, period_minutes;         // moves_inxmin, min_forxmoves
+    int increment_base, mate_in;              // Fischerstartmin, mateinx
+};
+void save_level(Level& l);
+void restore_level(const Level& l);
+// No level at all: a fixed depth (every field of Level to 0).
+void clear_level();
+// The clock of the level off (per-move seconds, the game and period clocks, the increment, the
+// move's budget) for a search that a level must not time; the mate-in-x level stays.
+void clear_level_clock();
+
+// The level and the depth, selectivity, check, mate, information and table switches, saved and
+// put back around a search of settings of its own (the command loop's legal-move refresh, the
+// menu's single move).
+struct SearchSettings {
+    Level level;
+    signed char brute_force_depth, selective_depth;  // last_iteration, ant_sel_ply
+    int mate_search_depth, iterative, checks, info_level, hashing, root_extension;
+};
+void save_search_settings(SearchSettings& s);
+// Puts s in force (a value built for a search, or one saved before).
+void restore_search_settings(const SearchSettings& s);
 
 // Turns the level and max_time into secprmove (and spm1..spm4, time_left, moves_left, zq1..zq5).
 // The driver calls it at search entry, after black_8 = count_black_8_row().

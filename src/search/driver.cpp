@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/records/game_record.h"
+#include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "movegen/order.h"
 #include "position/setup.h"
@@ -65,7 +66,8 @@ static void swap_entries(int a, int b) {
 void get_next_good_move() {
     const int pp = ply;
     const int mp = move_pointer[pp];
-    if (pp == 0 && mp == 0 && iteration >= 2 && move_fr[0][0] != END_OF_LIST) {
+    if (pp == 0 && mp == 0 && iteration >= 2 && move_fr[0][0] != END_OF_LIST &&
+        best_move_fr[0] >= FIRST_SQUARE) {  // a best move of this search to bring first
         const int k = find_move_index(best_move_fr[0], best_move_to[0]);
         if (k >= 0) {
             if (k != 0) swap_entries(k, 0);
@@ -137,10 +139,7 @@ static void announce_depth(int n) {
         writesecsofar();
         fprintf(fp, "\nSearch to depth %d", n);
     }
-    if (gameplay == 1 && dummy_search == 0 && status != 4 && gi) {
-        writesecsofar_gi();
-        fprintf(gi, "\nSearch to depth %d", n);
-    }
+    trace_search_depth(n);
     if ((gameplay == 1 && gameplay_info == 1 && dummy_search != 1) || run_test == 1)
         printf("\n\n Search to depth %d", n);
     if (info_out > 0 || qtrace > 0) {
@@ -213,7 +212,7 @@ static void walk_iteration(int n) {
                 mainline_out_ply_zero = 0;
             }
             int asked = INPUT_GO_ON;
-            if (n >= 3 && poll_input) asked = input_asks_stop();
+            if (poll_input && (n >= 3 || early_input_look_due())) asked = input_asks_stop();
             if (asked != INPUT_GO_ON) {
                 keyboard_stop = 1;
                 if (asked == INPUT_ABANDON) search_abandoned = 1;
@@ -328,6 +327,34 @@ static void walk_iteration(int n) {
     }
 }
 
+// A search stopped in its first iteration has not tried every root move: each one left is
+// made and taken back, and those make_move finds illegal leave the list, which then holds the
+// legal moves as a complete iteration leaves it.
+static void keep_legal_root_moves() {
+    const int saved_swhash = swhash;
+    swhash = 0;  // nothing of these trials goes into the table
+    int kept = 0;
+    for (int i = 0; i < MOVE_SLOTS - 1 && move_fr[0][i] != END_OF_LIST; ++i) {
+        ply = 0;
+        move_pointer[0] = i;
+        signed char from = move_fr[0][i], to = move_to[0][i];
+        make_move(from, to, 0);
+        const bool legal = make2_move_status != 1;
+        while (ply > 0) undo_move();
+        if (!legal) continue;
+        move_fr[0][kept] = move_fr[0][i];
+        move_to[0][kept] = move_to[0][i];
+        move_value[0][kept] = move_value[0][i];
+        move_premat[0][kept] = move_premat[0][i];
+        ++kept;
+    }
+    move_fr[0][kept] = END_OF_LIST;
+    mobilitet[0] = kept;
+    realmoves[0] = kept;
+    move_pointer[0] = 0;
+    swhash = saved_swhash;
+}
+
 void computer_and_display() {
     const int saved_swhash = swhash;
     if (experiment_quiet == 0) {
@@ -368,8 +395,12 @@ void computer_and_display() {
     pctmsf = 0;
     tv_nodesmsf = 0;
     timemovestart = henttid();
+    timeusedthismove = 0;  // henttid measured it from the last search's start
     iteration = 1;
     sel_ply_now = 0;
+    // No best move yet: one left by an earlier search (of another position, or for the other
+    // side) must neither order this root list nor be played when this search stops early.
+    best_move_fr[0] = best_move_to[0] = 0;
     if (mate_search != 0 && iterativ == 1 && secprmove > 3) {
         sel_ply_now = 1;
         swhash = 0;
@@ -380,6 +411,7 @@ void computer_and_display() {
     q_test = 0;
 
     bool report = true;
+    int completed = 0;  // iterations that ran to their end
     int n = 1;
     if (iterativ != 1 && secprmove == 0) {
         n = last_iteration;
@@ -439,10 +471,26 @@ void computer_and_display() {
             pv_on = 0;
         }
         walk_iteration(n);
+        if (!keyboard_stop && !time_stop) ++completed;
         check_search = gem_check_search;
         if (run_test == 1 && n >= 4 && exitsolfound == 1 && solution_mark == '!' &&
             solution_to != 0 && best_move_fr[0] == solution_fr && best_move_to[0] == solution_to)
             q_test = 1;
+    }
+    if (report && move_fr[0][0] != END_OF_LIST && !search_abandoned) {
+        const bool stopped_early = completed == 0 && (keyboard_stop || time_stop);
+        if (stopped_early) keep_legal_root_moves();
+        // No root move became the best: the search stopped before the first was searched (the
+        // draw score stands for the score nobody knows), or none scored above the side's own
+        // bound (every move loses at once; the bound is the score). The first legal one is
+        // played.
+        if (best_move_fr[0] < FIRST_SQUARE && move_fr[0][0] != END_OF_LIST) {
+            best_move_fr[0] = move_fr[0][0];
+            best_move_to[0] = move_to[0][0];
+            if (stopped_early) best_score[0] = draw_score;
+            pv_length[0] = 0;
+        }
+        if (move_fr[0][0] == END_OF_LIST) report = false;
     }
     // A search stopped by "force", "new" and the like has no move to show.
     if (report && move_fr[0][0] != END_OF_LIST && !search_abandoned) make_display();

@@ -67,44 +67,4 @@ void restore_game_state(const GameState& g) {
     solution_mark = g.solution_kind;
 }
 
-void save_search_settings(SearchSettings& s) {
-    s.brute_force_depth = last_iteration;
-    s.selective_depth = ant_sel_ply;
-    s.mate_search_depth = mate_search;
-    s.iterative = iterativ;
-    s.checks = check_search;
-    s.info_level = info_out;
-    s.hashing = swhash;
-    s.root_extension = sel_delay[0];
-    s.game_minutes = gameinxmin;
-    s.game_seconds = gameinxsec;
-    s.period_moves = moves_inxmin;
-    s.period_minutes = min_forxmoves;
-    s.increment_base = Fischerstartmin;
-    s.mate_in = mateinx;
-    s.increment = Fischersecmove;
-    s.move_budget = secprmove;
-    s.per_move = seconds_per_move;
-}
-
-void restore_search_settings(const SearchSettings& s) {
-    last_iteration = s.brute_force_depth;
-    ant_sel_ply = s.selective_depth;
-    mate_search = s.mate_search_depth;
-    iterativ = s.iterative;
-    check_search = s.checks;
-    info_out = s.info_level;
-    swhash = s.hashing;
-    sel_delay[0] = s.root_extension;
-    gameinxmin = s.game_minutes;
-    gameinxsec = s.game_seconds;
-    moves_inxmin = s.period_moves;
-    min_forxmoves = s.period_minutes;
-    Fischerstartmin = s.increment_base;
-    mateinx = s.mate_in;
-    Fischersecmove = s.increment;
-    secprmove = s.move_budget;
-    seconds_per_move = s.per_move;
-}
-
 }  // namespace vintrel

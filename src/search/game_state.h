@@ -36,16 +36,4 @@ struct GameState {
 void save_game_state(GameState& g);
 void restore_game_state(const GameState& g);  // ply 0, fresh search-wide state (nulstil)
 
-// The depth, selectivity and clock settings, saved and put back around a search of settings of
-// its own (the command loop's legal-move refresh, the menu's single move).
-struct SearchSettings {
-    signed char brute_force_depth, selective_depth;
-    int mate_search_depth, iterative, checks, info_level, hashing, root_extension;
-    int game_minutes, game_seconds, period_moves, period_minutes, increment_base, mate_in;
-    double increment, move_budget, per_move;
-};
-
-void save_search_settings(SearchSettings& s);
-void restore_search_settings(const SearchSettings& s);
-
 }  // namespace vintrel

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "position/setup.h"
 #include "search/advance.h"

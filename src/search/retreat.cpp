@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/input/input.h"
+#include "frontend/records/game_record.h"
+#include "frontend/records/output.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "position/variants.h"
@@ -321,18 +323,11 @@ void new_best_move() {
     const bool root_mates = intern == WHITE ? best_score[0] > MATE_THRESHOLD
                                             : best_score[0] < -MATE_THRESHOLD;
     if (mate_ply == -1 && root_mates && mateinx == 0) mate_ply = iteration + 1;
-    auto log_best = [](FILE* f) {
-        p99_secsofar();
-        fprintf(f, "%s", p99);
-        fprintf(f, "best move so far: ");
-        p99_a1_h8(best_move_fr[0]);
-        fprintf(f, "%1c%1c", p99[0], p99[1]);
-        p99_a1_h8(best_move_to[0] > LAST_SQUARE ? 0 : best_move_to[0]);
-        fprintf(f, "%1c%1c", p99[0], p99[1]);
-        fprintf(f, "   score: %d", best_score[0]);
-    };
-    if (gameplay == 1 && dummy_search == 0 && status != 4 && gi) log_best(gi);
-    if (discztrace > 0 && fp) log_best(fp);
+    trace_best_move_so_far();
+    if (discztrace > 0 && fp) {
+        writesecsofar();
+        write_best_move_so_far(fp);
+    }
     nbm_iteration = iteration;
     if (!dummy_search) print_progress_line();
     if (mateinx > 0) {

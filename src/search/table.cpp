@@ -11,7 +11,10 @@
 #include <sys/mman.h>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
+#include "frontend/input/input.h"
+#include "frontend/records/output.h"
+#include "movegen/generate.h"
+#include "position/variants.h"
 #include "search/search.h"
 
 namespace vintrel {
@@ -81,7 +84,11 @@ void release_table_store() {
 void calculate_hashkey() {
     // The eight squares of each rank; the border cells between ranks hold no man.
     uint32_t idx = 0, id = 0;
+    constexpr uint64_t EMPTY_RANK = 0x0101010101010101ull * static_cast<unsigned char>(EMPTY);
     for (int a = SQ_A1; a <= SQ_A8; a += 10) {
+        uint64_t rank;
+        std::memcpy(&rank, sq + a, sizeof rank);
+        if (rank == EMPTY_RANK) continue;  // no man on the rank
         for (int s = a; s < a + 8; ++s) {
             const int c = sq[s];
             if (!is_man(c)) continue;
@@ -183,32 +190,69 @@ void store_hash_for_3xrepeat() {
     game_idx2[game_pointer] = p[0].key_idx2;
 }
 
+// Whether `to` is one of the steps of a working move table from `from`: a single step, or
+// with range 7 a slide over empty squares.
+static bool table_reaches(const signed char* table, int from, int to) {
+    const bool slides = table[0] == 7;
+    for (int i = 1; i < MOVE_TABLE_BYTES && table[i] != TABLE_END; ++i) {
+        const int d = table[i];
+        if (!slides) {
+            if (from + d == to) return true;
+            continue;
+        }
+        for (int s = from + d; s >= 0 && s < BOARD_CELLS; s += d) {
+            if (s == to) return true;
+            if (sq[s] != EMPTY) break;
+        }
+    }
+    return false;
+}
+
+// The working table of a man's kind: the variants change them (a knight that also steps, a
+// nightrider, the shatranj alfil and ferz, the knightmate king and knight).
+static const signed char* table_of(int kind) {
+    switch (kind) {
+        case KNIGHT: return knight;
+        case BISHOP: return bishop;
+        case ROOK: return rook;
+        case QUEEN: return queen;
+        default: return king;
+    }
+}
+
 int hashmove_is_wrong(int from, int to) {
     if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return 1;
     const int c = sq[from];
     if (is_man(c) && is_man(sq[to]) && (c > 0) == (sq[to] > 0)) return 1;
-    const int d = tab_dir[from][to];
-    if (d == 0) return 1;  // also every promotion code
-    if (d == KNIGHT_LEAP) return (c == KNIGHT || c == -KNIGHT) ? 0 : 1;
+    if (to < FIRST_SQUARE || to > LAST_SQUARE || sq[to] == BORDER) return 1;  // promotions too
+    if (!is_man(c)) {
+        // No man to move: only a clear line between the squares passes, as it always has.
+        const int d = tab_dir[from][to];
+        if (d == 0 || d == KNIGHT_LEAP) return 1;
+        for (int s = from + d;; s += d) {
+            if (s == to) return 0;
+            if (s < 0 || s >= BOARD_CELLS || sq[s] != EMPTY) return 1;
+        }
+    }
+    if (chess_variant == 1 && pawncovered(from)) return 1;
+    if (chess_variant == CODE_GRIDCHESS && grid[to] == grid[from]) return 1;
     const int a = c < 0 ? -c : c;
-    const int ad = d < 0 ? -d : d;
-    if (a == KING) return to == from + d ? 0 : 1;
-    if ((a == ROOK && (ad == 9 || ad == 11)) || (a == BISHOP && (ad == 1 || ad == 10))) return 1;
-    if (c == PAWN || c == -PAWN) {
+    if (a == PAWN) {
         const int f = c > 0 ? 1 : -1;
-        if (d != 9 * f && d != 10 * f && d != 11 * f) return 1;
-        if (f == 1 && (from < 31 || from > 88)) return 1;
-        if (f == -1 && (from < 31 || from > 88)) return 1;
-        if (ad != 10) return to == from + d ? 0 : 1;
-        if (sq[from + d] != EMPTY) return 1;
-        if (to == from + d) return 0;
+        const int d = to - from;
+        if (from < 31 || from > 88) return 1;
+        if (d == 9 * f || d == 11 * f) return 0;  // the target square is not examined
+        if (sq[from + 10 * f] != EMPTY) return 1;
+        if (d == 10 * f) return 0;
         const bool home = f == 1 ? from <= 38 : from >= 81;
-        return (to == from + 2 * d && sq[to] == EMPTY && home) ? 0 : 1;
+        return (d == 20 * f && sq[to] == EMPTY && home && chess_variant != CODE_SHATRANJ) ? 0 : 1;
     }
-    for (int s = from + d;; s += d) {
-        if (s == to) return 0;
-        if (s < 0 || s >= BOARD_CELLS || sq[s] != EMPTY) return 1;
-    }
+    if (table_reaches(table_of(a), from, to)) return 0;
+    // The chancellor and the archbishop: the queen's table and the knight's leaps.
+    if (a == QUEEN && (chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP) &&
+        table_reaches(knight, from, to))
+        return 0;
+    return 1;
 }
 
 static void hash_move_text(FILE* out) {

@@ -2,7 +2,13 @@
 // by the interface's "variant" command, each with a rule that only it has.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/fixture.h"
 
@@ -97,7 +103,8 @@ TEST(ConfiguredVariant, ReportAndDefaultsAtStartUp) {
     const IniRun r = run_with_ini("*variant_shatranj 1\n*bishop_pair 35\n*queen_piece_value 2500\n", "quit\n");
     for (const char* line : {"vintrel.ini found. Loading values....   \n\n",
                              "\nvariant 'shatranj' selected\nbishop pair                  = 10\n",
-                             "queen piece value            = 2500\n", "\ndone. \n\n",
+                             "queen piece value            = 2500 out of range, kept 1050\n",
+                             "\ndone. \n\n",
                              "open random moves weight     = 16 [variant selected]\n"})
         EXPECT_TRUE(contains(r.out, line)) << line;
 }
@@ -191,5 +198,66 @@ TEST(InterfaceVariant, PerftInTheVariantInForce) {
     EXPECT_TRUE(contains(r.out, "perft 3: 6028")) << r.out;
     EXPECT_TRUE(contains(r.out, "perft 3: 6765")) << r.out;
 }
+
+
+// Self-play games with standard input held open (waiting input would end them), each stage's
+// commands sent once the game before has ended; the output, the game record and the number of
+// games that ended. The engine's exit status must be 0.
+struct SelfPlayRun {
+    std::string out, games;
+    int ended;
+};
+SelfPlayRun self_play(const std::string& ini, const std::vector<std::string>& stages) {
+    char tmpl[] = "/tmp/vintrel-test-XXXXXX";
+    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    if (!ini.empty()) std::ofstream(dir + "/vintrel.ini") << ini;
+    // A self-play ends with its time line or with the game's end; the wait gives up when the
+    // engine has gone or after two minutes.
+    std::string script = "cd '" + dir + "' || exit 1; mkfifo in || exit 1; : > output.txt; "
+                         "( timeout 120 '" + std::string(VINTREL_BINARY) +
+                         "' < in > output.txt 2>&1; echo $? > status ) & "
+                         "exec 3> in; ended() { grep -c -E "
+                         "'time: white|game is over' output.txt; }; ";
+    for (size_t i = 0; i < stages.size(); ++i) {
+        script += "printf '" + stages[i] + "' >&3; n=0; while [ \"$(ended)\" -lt " +
+                  std::to_string(i + 1) + " ] && [ ! -f status ] && [ $n -lt 2400 ]; do "
+                  "sleep 0.05; n=$((n+1)); done; ";
+    }
+    script += "printf 'quit\\n' >&3; exec 3>&-; wait; exit $(cat status)\n";
+    std::ofstream(dir + "/run.sh") << script;
+    const int rc = std::system(("sh '" + dir + "/run.sh'").c_str());
+    EXPECT_EQ(rc, 0) << dir;
+    const std::string out = vintrel_test::read_file(dir + "/output.txt");
+    int ended = 0;
+    for (size_t at = 0; (at = out.find("time: white", at)) != std::string::npos; ++at) ++ended;
+    for (size_t at = 0; (at = out.find("game is over", at)) != std::string::npos; ++at) ++ended;
+    return {out, vintrel_test::read_file(dir + "/games.txt"), ended};
+}
+
+class VariantSelfPlay : public ::testing::TestWithParam<const char*> {};
+
+// The stored-move test behind "wrong mainline-move" knows each variant's men.
+TEST_P(VariantSelfPlay, NoWrongMainlineMove) {
+    const std::string key = GetParam();
+    const SelfPlayRun r = self_play(key.empty() ? "" : "*" + key + " 1\n",
+                                    {"new\\nsd 2\\ns\\n", "new\\nsd 3\\ns\\n"});
+    EXPECT_FALSE(contains(r.out, "wrong mainline-move")) << key;
+    EXPECT_FALSE(contains(r.out, "Press any key")) << key;
+    EXPECT_FALSE(contains(r.out, "Looooooooooop")) << key;
+    EXPECT_GE(r.ended, 2) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_GT(std::count(r.games.begin(), r.games.end(), '\n'), 6) << r.games;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, VariantSelfPlay,
+    ::testing::Values("", "variant_nightrider", "variant_knightmate", "variant_chancellor",
+                      "variant_archbishop", "variant_knight_as_wazir", "variant_knight_as_ferz",
+                      "variant_knight_as_vintrel", "variant_knight_as_alfil", "variant_extinct",
+                      "variant_gridchess", "variant_rooksquare", "variant_shatranj",
+                      "variant_fischerandom", "variant_nocastle", "variant_wildcastle"),
+    [](const ::testing::TestParamInfo<const char*>& param_info) {
+        const std::string key = param_info.param;
+        return key.empty() ? std::string("standard") : key.substr(8);
+    });
 
 }  // namespace

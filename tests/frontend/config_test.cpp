@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "frontend/config.h"
+#include "frontend/startup/config.h"
+#include "frontend/startup/startup.h"
+#include "pgn/pgn.h"
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/search.h"
@@ -94,10 +96,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "*no_such_key 5\n*check_search_depth 9\n*selektiv_search_initiative 4\n", {}},
         ReportCase{"SecondLineOverridesFirst", "*pawn_piece_value 90\n*pawn_piece_value 95\n",
                    {"pawn piece value             = 90", "pawn piece value             = 95"}},
-        ReportCase{"NonNumericValueIsZero", "*magic_number abc\n*adjust_time 12abc\n",
-                   {"magic number                 = 0", "adjust time value            = 12"}},
-        ReportCase{"DepthIsAByte", "*brute_force_depth 300\n*selective_depth -1\n",
-                   {"brute force depth            = 44 ply", "selective_depth              = -1 ply"}},
+        ReportCase{"NonNumericValueKeepsTheValue", "*magic_number abc\n*adjust_time 12abc\n",
+                   {"magic number                 = abc is not a number, kept 1",
+                    "adjust time value            = 12abc is not a number, kept 100"}},
+        ReportCase{"DepthOutsideItsRange", "*brute_force_depth 300\n*selective_depth -1\n"
+                   "*selective_depth 128\n*brute_force_depth 48\n",
+                   {"brute force depth            = 300 out of range, kept 7",
+                    "selective_depth              = -1 out of range, kept 3",
+                    "selective_depth              = 128 out of range, kept 3",
+                    "brute force depth            = 48 ply"}},
+        ReportCase{"WeightsAtTheEndsOfTheIntRange",
+                   "*mobility_weight 2147483647\n*open_weight -2147483648\n"
+                   "*king_safety_weight 99999999999999999999\n*bishop_pair 1000\n",
+                   {"mobility weight              = 2147483647 out of range, kept 19",
+                    "open weight                  = -2147483648 out of range, kept 3",
+                    "king safety weight           = 99999999999999999999 out of range, kept 14",
+                    "bishop pair                  = 1000"}},
+        ReportCase{"OrdinaryLookingValuesOutOfRange",
+                   "*selektiv_search_dynamic -1\n*selektiv_search_dynamic 0\n"
+                   "*queen_piece_value 5000\n*pawn_piece_value abc\n*variant_nightrider 2\n",
+                   {"selektiv search dynamic      = -1 out of range, kept 90",
+                    "selektiv search dynamic      = 0 out of range, kept 90",
+                    "queen piece value            = 5000 out of range, kept 1050",
+                    "pawn piece value             = abc is not a number, kept 100",
+                    "variant_nightrider = 2 out of range, kept 0"}},
+        ReportCase{"ARefusedValueKeepsAnEarlierOne", "*pawn_piece_value 90\n*pawn_piece_value 1e3\n",
+                   {"pawn piece value             = 90",
+                    "pawn piece value             = 1e3 is not a number, kept 90"}},
+        ReportCase{"KeyWithoutValueLeavesTheNextKeyAlone",
+                   "*pawn_piece_value\n*bishop_pair 35\n*mobility_weight *centre_weight 7\n",
+                   {"bishop pair                  = 35", "centre weight                = 7"}},
         ReportCase{"QuietDepthOnlyAfterTheExperiment",
                    "*depth_quiet 4\n*quiet_experiment 1\n*depth_quiet 5\n*depth_quiet 0\n",
                    {"quiet experiment             = on", "quiet depth                  = 5"}},
@@ -108,8 +136,39 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"PawnfreezeSelectsNothing", "*variant_pawnfreeze 1\n*variant_nocastle 0\n", {}},
         ReportCase{"OverlongKeyIsCutAndUnknown", "*" + LONG_NAME + " 5\n*wopen 4\n", {}},
         ReportCase{"OverlongValueIsCut", "*centre_weight " + LONG_NUMBER + "\n",
-                   {"centre weight                = 2147483647"}},
-        ReportCase{"KeyAtTheEndWithoutValue", "*open_weight", {}}));
+                   {"centre weight                = " + LONG_NUMBER.substr(0, 40) +
+                    " out of range, kept 13"}},
+        ReportCase{"KeyAtTheEndWithoutValue", "*open_weight", {}},
+        ReportCase{"ScoreViewWords",
+                   "*pgn_score_view mover\n*pgn_score_view sideways\n*pgn_score_view 1\n"
+                   "*pgn_score_view Next\n",
+                   {"pgn score view               = mover",
+                    "pgn score view               = mover (\"sideways\" is not next or mover, kept)",
+                    "pgn score view               = mover (\"1\" is not next or mover, kept)",
+                    "pgn score view               = next"}}));
+
+TEST(Config, TheScoreViewIsSetAndReportedWhenLeftOut) {
+    read_config("*pgn_score_view mover\n");
+    EXPECT_EQ(pgn_score_view, ScoreView::mover);
+    const auto lines = read_config("*magic_number 7\n");  // the defaults first: next
+    EXPECT_EQ(pgn_score_view, ScoreView::next);
+    EXPECT_TRUE(has_line(lines, "pgn score view               = next"));
+    EXPECT_EQ(lines.back(), "pgn score view               = next");  // the last key of the table
+    restore_ini_defaults();
+}
+
+// A refused value leaves the global as it was; a key without a value is reported after
+// "done." with the value in force.
+TEST(Config, RefusedValuesChangeNothing) {
+    const auto lines = read_config("*queen_piece_value 5000\n*brute_force_depth 300\n"
+                                   "*pawn_piece_value\n*bishop_pair 35\n");
+    EXPECT_EQ(queen_value, 1050);
+    EXPECT_EQ(last_iteration, 7);
+    EXPECT_EQ(pawn_value, 100);
+    EXPECT_EQ(bishoppair, 35);
+    EXPECT_TRUE(has_line(lines, "pawn piece value             = 100"));
+    restore_ini_defaults();
+}
 
 TEST(Config, OrderDecidesTheShatranjValues) {
     read_config("*variant_shatranj 1\n*bishop_pair 35\n");

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frontend/san.h"
+#include "frontend/notation/san.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "support/fixture.h"

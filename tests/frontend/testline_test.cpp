@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/testrunner.h"
+#include "frontend/suites/testrunner.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/commands.h"
+#include "frontend/protocol/commands.h"
 #include "fuzz_engine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "frontend/config.h"
+#include "frontend/startup/config.h"
 #include "fuzz_engine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

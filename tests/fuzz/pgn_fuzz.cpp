@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!out) abort();
     if (size > 0 && fwrite(data, 1, size, out) != size) abort();
     fclose(out);
+    // Both score views: the lowest bit of the first byte chooses.
+    vintrel::pgn_score_view = size > 0 && (data[0] & 1) ? vintrel::ScoreView::mover
+                                                        : vintrel::ScoreView::next;
     vintrel::strlcpy(vintrel::xxx, INPUT_FILE);
     if (vintrel::pgnxxx(1) != 1) abort();  // the file is there, so a report must be written
     if (chdir(started_in) != 0) abort();

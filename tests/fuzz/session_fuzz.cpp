@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/commands.h"
-#include "frontend/output.h"
+#include "frontend/protocol/commands.h"
+#include "frontend/records/game_record.h"
+#include "frontend/records/output.h"
 #include "position/setup.h"
 #include "fuzz_engine.h"
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/menu.h"
-#include "frontend/san.h"
-#include "frontend/testrunner.h"
+#include "frontend/console/menu.h"
+#include "frontend/notation/san.h"
+#include "frontend/suites/testrunner.h"
 #include "fuzz_engine.h"
 #include "position/board.h"
 #include "position/setup.h"

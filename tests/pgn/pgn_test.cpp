@@ -80,9 +80,16 @@ protected:
         dir_ = mkdtemp(dir_template);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
-    void TearDown() override { vintrel::king_centre = saved_king_centre_; }
+    void TearDown() override {
+        vintrel::king_centre = saved_king_centre_;
+        vintrel::pgn_score_view = vintrel::ScoreView::next;
+    }
 
     // Analyses the file as the command line does; keeps standard output and the report.
+    bool analyse_text(const std::string& text) {
+        std::ofstream(dir_ + "/text.pgn", std::ios::binary) << text;
+        return analyse(dir_ + "/text.pgn");
+    }
     bool analyse(const std::string& path) {
         vintrel::strlcpy(vintrel::xxx, path.c_str());
         int written = 0;
@@ -115,6 +122,16 @@ protected:
     int saved_king_centre_ = vintrel::king_centre;
 };
 
+const std::string NEXT_HEADER =
+    "Score view: next (a score is from the side to move after the move)\n\n";
+const std::string MOVER_HEADER = "Score view: mover (a score is from the side that just moved)\n\n";
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // One report row: the move (padded to 12), the bar, the error, the score and the line.
 std::string row(std::string move, const char* bar, const char* error, const char* score,
                 const char* line) {
@@ -146,6 +163,91 @@ TEST_F(PgnRun, MoveScoreLayoutOfACutechessGame) {
         << out_;
     EXPECT_NE(out_.find(" white  error=0.50      moves=2    avg=0.250\n"), std::string::npos);
     EXPECT_NE(out_.find(" black  error=0.90      moves=2    avg=0.450\n"), std::string::npos);
+}
+
+// The same game read with the scores from the side that just moved, as its runner wrote them:
+// every score turns, and the report's header says which reading it took.
+TEST_F(PgnRun, TheMoverViewTurnsEveryScore) {
+    ASSERT_TRUE(analyse(DATA + "msl.pgn"));
+    EXPECT_EQ(report_.rfind(NEXT_HEADER + "[Event", 0), 0u) << report_;
+    vintrel::pgn_score_view = vintrel::ScoreView::mover;
+    ASSERT_TRUE(analyse(DATA + "msl.pgn"));
+    EXPECT_EQ(report_.rfind(MOVER_HEADER + "[Event", 0), 0u) << report_;
+    const std::vector<std::string> expected = {
+        row("1. e4", "oooo .         ", "0.30", "0.30", "e4."),
+        row("1... e5", "xxxxx.         ", "0.50", "0.00", ""),
+        row("2. Nf3", "     .         ", "0.00", "0.50", ""),
+        row("2... Nc6", "     .         ", "0.00", "1.00", ""),
+        "3. Bb5          ",
+        std::string(43, ' ') + "-0.10"};
+    EXPECT_EQ(rows(), expected) << report_;
+    EXPECT_TRUE(report_has("Total error                     0.30       0.50"));
+    EXPECT_TRUE(report_has("Performancerating               2400       1822"));
+    ASSERT_TRUE(analyse_text("1. e4 {+M3/5} 1... e5 {-1.5/4} *\n"));  // a mate turns too
+    const size_t mate = out_.find(" score-blop=0 - score2=-20\n");
+    ASSERT_NE(mate, std::string::npos) << out_;
+    EXPECT_NE(out_.find(" score-blop=0 - score2=1\n", mate), std::string::npos) << out_;
+}
+
+// Four games of a match runner that writes each score from the side that just moved: full
+// Stockfish against Stockfish held to 1500 Elo, which lost all four. Read as written, the winner
+// is rated higher in every game; read the built-in way, the gains count and the loser comes out
+// ahead over the four.
+TEST_F(PgnRun, TheWinnersOfAMatchAreRatedHigherUnderTheMoverView) {
+    struct Game {
+        std::string result;
+        int rating[2];  // White's, Black's
+        double error[2];
+    };
+    auto games = [&] {
+        std::vector<Game> found;
+        std::string result;
+        for (const std::string& line : report_lines()) {
+            if (line.rfind("[Result \"", 0) == 0) result = line.substr(9, 3);
+            if (line.rfind("Total error", 0) == 0) {
+                found.push_back({result, {0, 0}, {0, 0}});
+                sscanf(line.c_str() + 11, "%lf %lf", &found.back().error[0], &found.back().error[1]);
+            }
+            if (line.rfind("Performancerating", 0) == 0 && !found.empty()) {
+                // "%4.0d" prints a rating of 0 as four blanks
+                found.back().rating[0] = atoi(line.substr(32, 4).c_str());
+                found.back().rating[1] = atoi(line.substr(43, 4).c_str());
+            }
+        }
+        return found;
+    };
+    vintrel::pgn_score_view = vintrel::ScoreView::mover;
+    ASSERT_TRUE(analyse(DATA + "match4.pgn"));
+    std::vector<Game> mover = games();
+    ASSERT_EQ(mover.size(), 4u) << report_;
+    for (const Game& g : mover) {
+        const int winner = g.result == "1-0" ? 0 : 1;
+        ASSERT_TRUE(g.result == "1-0" || g.result == "0-1");
+        EXPECT_GT(g.rating[winner], g.rating[1 - winner] + 500) << g.result << "\n" << report_;
+    }
+    vintrel::pgn_score_view = vintrel::ScoreView::next;
+    ASSERT_TRUE(analyse(DATA + "match4.pgn"));
+    double winners = 0, losers = 0;
+    for (const Game& g : games()) {
+        const int winner = g.result == "1-0" ? 0 : 1;
+        winners += g.error[winner];
+        losers += g.error[1 - winner];
+    }
+    EXPECT_GT(winners, losers);
+}
+
+TEST(PgnScoreView, NamesAndWords) {
+    vintrel::ScoreView view = vintrel::ScoreView::next;
+    EXPECT_TRUE(vintrel::parse_score_view("mover", view));
+    EXPECT_EQ(view, vintrel::ScoreView::mover);
+    EXPECT_STREQ(vintrel::score_view_name(view), "mover");
+    EXPECT_TRUE(vintrel::parse_score_view("Next", view));
+    EXPECT_EQ(view, vintrel::ScoreView::next);
+    EXPECT_STREQ(vintrel::score_view_name(view), "next");
+    for (const char* word : {"", "nxt", "movers", "1", "white"}) {
+        EXPECT_FALSE(vintrel::parse_score_view(word, view)) << word;
+        EXPECT_EQ(view, vintrel::ScoreView::next);  // left as it was
+    }
 }
 
 TEST_F(PgnRun, MoveLineScoreLayout) {
@@ -243,30 +345,113 @@ TEST_F(PgnRun, WindowsLineEndsGiveTheSameReport) {
     EXPECT_EQ(without_cr, unix_report);
 }
 
-TEST_F(PgnRun, EmptyAndTagOnlyFilesGetOnlyTheTrailer) {
+TEST_F(PgnRun, EmptyAndTagOnlyFilesGetOnlyTheHeaderAndTheTrailer) {
     std::ofstream(dir_ + "/empty.pgn") << "";
     ASSERT_TRUE(analyse(dir_ + "/empty.pgn"));
     EXPECT_EQ(report_.find("Performancerating"), std::string::npos);
-    EXPECT_EQ(report_.rfind("\n                               VintrelListPgnAnalyze", 0), 0u);
+    EXPECT_EQ(report_.rfind(NEXT_HEADER + "\n                               VintrelListPgnAnalyze", 0),
+              0u);
     std::ofstream(dir_ + "/tags.pgn") << "[Event \"\xc3\x9cnic\xc3\xb8" "de\"]\n[Site \"?\"]\n";
     ASSERT_TRUE(analyse(dir_ + "/tags.pgn"));
-    EXPECT_EQ(report_.rfind("[Event \"\xc3\x9cnic\xc3\xb8" "de\"]\n[Site \"?\"]\n", 0), 0u);
+    EXPECT_EQ(report_.rfind(NEXT_HEADER + "[Event \"\xc3\x9cnic\xc3\xb8" "de\"]\n[Site \"?\"]\n", 0),
+              0u);
     EXPECT_EQ(report_.find("Performancerating"), std::string::npos);
 }
 
-TEST_F(PgnRun, AnOverlongLineIsCutNotReadOnAsAGame) {
-    std::string tag = "[Annotator \"" + std::string(300, 'a') + "\"]\n";
+// --- line ends, long lines and the last column ---------------------------------------------------
+
+// The blank (or line end) that ends a move token is a step of its own: it completes the set
+// before the next line is read, and at the end of the file too.
+TEST_F(PgnRun, TheBlankEndingAMoveTokenCompletesTheSet) {
+    const std::string completed = " score-blop=0 - score2=0\n 3 x 2--->1";
+    struct Case {
+        const char* text;
+        std::string expected;  // on standard output
+    };
+    const Case cases[] = {
+        {"(1. e4 e5) {+0.30/10} 1. e4\n", completed + "\n   last move=1. e4       \n\n"},
+        {"(1. e4 e5) {+0.30/10} 1. e4", completed + "\n   last move=1. e4       \n\n"},
+        {"(1. e4 e5) {+0.30/10} 1.\n", completed + "\n   last move=1.          \n\n"},  // still open
+        {"(1. e4 e5) {+0.30/10} 1. e4\n1... e5 *\n", completed + "\nfgets=1... e5 *\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(analyse_text(c.text));
+        EXPECT_NE(out_.find(c.expected), std::string::npos) << c.text << "\n" << out_;
+        EXPECT_EQ(count_of(out_, " 3 x 2--->1"), 1u) << c.text;
+    }
+    // The report is the same as before: the waiting set is written without a score.
+    ASSERT_TRUE(analyse_text(cases[0].text));
+    EXPECT_EQ(rows().size(), 0u);
+    EXPECT_TRUE(report_has("1. e4           no-score-to-evaluate       -0.30    1. e4 e5")) << report_;
+}
+
+// A line of more than 239 characters comes in pieces, each echoed and read as a line: nothing of
+// it is lost, only what lies right of the last column of each piece.
+TEST_F(PgnRun, ALongLineIsReadInPiecesOf239Characters) {
+    std::string first = "1. e4 {+0.25/12} (1. e4 e5)";
+    first.resize(239, ' ');
+    ASSERT_TRUE(analyse_text(first + "1... e5 {-0.20/12} *\n"));
+    EXPECT_NE(out_.find("\nfgets=" + first + "\n"), std::string::npos);
+    EXPECT_NE(out_.find("\nfgets=1... e5 {-0.20/12} *\n"), std::string::npos) << out_;
+    const std::vector<std::string> expected = {row("1. e4", "     .         ", "0.00", "-0.25", "1. e4 e5"),
+                                               "1... e5         ", std::string(43, ' ') + "-0.00"};
+    EXPECT_EQ(rows(), expected) << report_;
+    EXPECT_TRUE(report_has("Evaluated moves                    1        999"));
+}
+
+// A tag line of more than 239 characters: its first piece is a tag line, written as read; the
+// rest starts a move text, which the next tag line ends as an empty game.
+TEST_F(PgnRun, AnOverlongTagLineGivesAnExtraEmptyGame) {
+    const std::string annotator = "[Annotator \"" + std::string(300, 'a') + "\"]";
+    ASSERT_TRUE(analyse_text(annotator + "\n[Event \"e\"]\n\n1. e4 {+0.25/12} 1... e5 {-0.20/12} *\n"));
+    EXPECT_EQ(report_.rfind(NEXT_HEADER + annotator.substr(0, 239) + ".....aaaa", 0), 0u)
+        << report_;  // written unchanged: the piece has no line end
+    EXPECT_NE(out_.find("\nfgets=" + annotator.substr(239) + "\n"), std::string::npos);
+    EXPECT_EQ(count_of(out_, "\nUnexpected end of game - a new game seems to start..."), 1u);
+    EXPECT_EQ(count_of(report_, "\nPerformancerating "), 2u) << report_;
+    EXPECT_TRUE(report_has("[Event \"e\"]"));
+}
+
+// A million characters on one line: read piece by piece, each piece up to its last column.
+TEST_F(PgnRun, AMillionCharacterLineIsReadPieceByPiece) {
     std::string moves;
     for (int i = 1; moves.size() < 1000000; ++i)
         moves += std::to_string(i) + ". e4 {+0.25/12 0.53s} e5 {-0.20/11 0.40s} ";
-    std::ofstream(dir_ + "/long.pgn") << tag << "\n" << moves << "1-0\n";
-    ASSERT_TRUE(analyse(dir_ + "/long.pgn"));
-    size_t summaries = 0;
-    for (size_t at = report_.find("Performancerating"); at != std::string::npos;
-         at = report_.find("Performancerating", at + 1))
-        ++summaries;
-    EXPECT_EQ(summaries, 1u) << report_;
-    EXPECT_EQ(report_.rfind("[Annotator \"" + std::string(239 - 12, 'a') + "\n", 0), 0u);
+    moves += "1-0\n";
+    ASSERT_TRUE(analyse_text(moves));
+    EXPECT_EQ(count_of(out_, "\nfgets="), (moves.size() + 238) / 239);
+    EXPECT_EQ(count_of(report_, "\nPerformancerating "), 1u);
+    EXPECT_GT(rows().size(), 1000u);
+}
+
+// Characters right of index 120 are ignored: a token that reaches it is not ended there, it goes
+// on in the next line read (here it takes in the next line's score comment).
+TEST_F(PgnRun, ATokenReachingTheLastColumnGoesOnInTheNextLine) {
+    std::string first = "1. e4 {+0.30/10}";
+    first.resize(119, ' ');
+    first += "e5";  // indices 119 and 120; the line end at 121 is not read
+    ASSERT_TRUE(analyse_text(first + "\n{-0.20/10} 2. Nf3 {+0.50/11} *\n"));
+    const std::vector<std::string> expected = {
+        row("1. e4", "     .         ", "0.00", "-0.30", "e4."),
+        ".....e5{-0.20/10}         .          0.00       -0.00    ",
+        "2. Nf3          ", std::string(43, ' ') + "0.50"};
+    EXPECT_EQ(rows(), expected) << report_;
+    EXPECT_TRUE(report_has("Evaluated moves                    1          1"));
+    // One character less and the line end is read as the blank that ends the token.
+    first.erase(118, 1);
+    ASSERT_TRUE(analyse_text(first + "\n{-0.20/10} 2. Nf3 {+0.50/11} *\n"));
+    EXPECT_EQ(rows()[1], row(".....e5", "     .         ", "0.00", "0.00", "")) << report_;
+}
+
+// A game ended by a '[' (here in a lichess clock comment): the line is the next game's tag line,
+// written whole as it was read.
+TEST_F(PgnRun, ATagLineAfterAGameEndIsWrittenWhole) {
+    const std::string line = "1. e4 { [%clk 0:01:00] } 1... e5 { [%clk 0:01:00] } *";
+    ASSERT_TRUE(analyse_text(line + "\n"));
+    EXPECT_NE(out_.find("\nUnexpected end of game - a new game seems to start..."),
+              std::string::npos);
+    EXPECT_NE(out_.find("avg=0.000\n" + line + "\n"), std::string::npos) << out_;
+    EXPECT_NE(report_.find("\n\n\n\n" + line + "\n"), std::string::npos) << report_;
 }
 
 // Twenty games of a match against Fairy-Max, as a match runner wrote them with cutechess-style
@@ -314,6 +499,30 @@ TEST(PgnCommandLine, OneArgumentAnalysesTheFileAndEnds) {
     EXPECT_NE(report.find("Performancerating               1822       1216\n"), std::string::npos)
         << report;
     EXPECT_EQ(access((r.dir + "/games.txt").c_str(), F_OK), -1);
+}
+
+// The configuration file's score view holds for both calls of the analyser; the command line
+// reads only that key, silently, since it starts no engine.
+TEST(PgnCommandLine, TheConfiguredScoreViewHoldsOnTheCommandLineAndInTheMenu) {
+    const vintrel_test::Files ini = {{"vintrel.ini", "*pgn_score_view mover\n*magic_number 2\n"}};
+    auto r = vintrel_test::run_engine("", "'" + DATA + "msl.pgn'", ini);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("magic number"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("pgn score view"), std::string::npos);
+    std::string report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(MOVER_HEADER, 0), 0u) << report;
+    EXPECT_NE(report.find("Performancerating               2400       1822\n"), std::string::npos);
+
+    r = vintrel_test::run_engine("help\n8\n" + DATA + "msl.pgn\n!\nquit\n", "", ini);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("pgn score view               = mover\n"), std::string::npos) << r.out;
+    report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(MOVER_HEADER, 0), 0u) << report;
+
+    r = vintrel_test::run_engine("", "'" + DATA + "msl.pgn'");  // no file: the built-in view
+    report = read_file(r.dir + "/" + vintrel::PGN_REPORT);
+    EXPECT_EQ(report.rfind(NEXT_HEADER, 0), 0u) << report;
+    EXPECT_NE(report.find("Performancerating               1822       1216\n"), std::string::npos);
 }
 
 TEST(PgnCommandLine, AMissingFileEndsWithStatusOne) {

@@ -6,7 +6,7 @@
 
 #include "position/board.h"
 #include "position/setup.h"
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 #include "position/variants.h"
 #include "search/search.h"
 #include "search/table.h"
@@ -227,6 +227,28 @@ TEST_F(Board, BadStringsAreRefusedAndTheOldPositionStays) {
         EXPECT_EQ(p[0].key_idx, key) << c.name;
         EXPECT_STREQ(gem_xxx, "4k3/8/8/8/8/8/8/4K2R/b") << c.name;
         EXPECT_TRUE(board_is_ok()) << c.name;
+    }
+}
+
+// A string with several faults is refused for the first one met: what the reading finds,
+// then the side letter, then the men square by square from a1.
+TEST_F(Board, SeveralFaultsNameTheFirst) {
+    const struct {
+        const char* position;
+        const char* why;
+    } cases[] = {
+        {"P3k3/8/8/8/8/8/8/K3K3/w", "two kings of one colour"},  // e1 comes before a8
+        {"4k3/8/8/8/8/8/8/p2KK3/w", "a pawn on the first or last rank"},  // a1 before e1
+        {"4k3/8/8/8/8/8/8/p2KK3/x", "the side to move is neither w nor b"},
+        {"4k3/ppppppppp/8/8/8/8/8/p3K3/w", "a rank with more than eight squares"},
+        {"p3k3/8/8/8/pppppppp/ppp5/8/4K3/w", "more than ten men of one kind"},  // h4, then a8
+        {"4k3/8/8/8/8/8/8/4K2p/w", "a pawn on the first or last rank"},
+    };
+    for (const auto& c : cases) {
+        const std::string out =
+            vintrel_test::capture_stdout([&] { EXPECT_FALSE(setup(c.position)) << c.position; });
+        EXPECT_NE(out.find(std::string("Illegal position: ") + c.why), std::string::npos)
+            << c.position << ": " << out;
     }
 }
 

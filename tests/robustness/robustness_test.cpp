@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/output.h"
+#include "frontend/input/input.h"
+#include "frontend/records/output.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"

@@ -151,4 +151,81 @@ TEST_F(Driver, TheBoardComesBackWhole) {
     }
 }
 
+// Waiting input as the front end reports it, for the stop tests below.
+int input_waits() { return INPUT_MOVE_NOW; }
+
+// Settings that make the first iterations endless still give way to waiting input, and the move
+// played is a legal one even when no root move was searched to its end.
+TEST_F(Driver, WaitingInputStopsTheFirstIterations) {
+    const int saved_dynamic = it4_qdyn;
+    const signed char saved_selective = ant_sel_ply;
+    struct Case { const char* name; int dynamic, selective, iterative; };
+    const Case cases[] = {{"endless_quiet_extension", 1, 3, 1},
+                          {"selective_depth_47", 90, 47, 1},
+                          {"one_iteration_at_depth_7", 1, 3, 0}};
+    // The knight on d2 is pinned: its moves come first in the list and are illegal.
+    const char* fen = "4k3/8/8/8/1b6/8/3N4/4K3 w - - 0 1";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(set_fen(fen));
+        init_hash();
+        intern = wh_bl;
+        it4_qdyn = c.dynamic;
+        ant_sel_ply = static_cast<signed char>(c.selective);
+        iterativ = c.iterative;
+        last_iteration = 7;
+        poll_input = 1;
+        input_stop_request = input_waits;
+        const double start = henttid();
+        computer_and_display();
+        const double hundredths = henttid() - start;
+        input_stop_request = nullptr;
+        poll_input = 0;
+        EXPECT_EQ(keyboard_stop, 1) << c.name;
+        EXPECT_LT(hundredths, 20 * EARLY_INPUT_GRACE) << c.name;
+        // A legal move of the white king or knight.
+        const int from = best_move_fr[0], to = best_move_to[0];
+        EXPECT_EQ(sq[from], KING) << c.name << " " << from << "-" << to;
+        EXPECT_EQ(ply, 0) << c.name;
+        EXPECT_TRUE(board_is_ok()) << c.name;
+    }
+    it4_qdyn = saved_dynamic;
+    ant_sel_ply = saved_selective;
+    iterativ = 1;
+}
+
+// The hard limit of a time per move holds from the first iteration on.
+TEST_F(Driver, TheHardLimitHoldsInTheFirstIterations) {
+    const int saved_dynamic = it4_qdyn;
+    ASSERT_TRUE(set_fen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
+    init_hash();
+    intern = wh_bl;
+    it4_qdyn = 1;
+    seconds_per_move = 1;
+    const double start = henttid();
+    computer_and_display();
+    const double hundredths = henttid() - start;
+    seconds_per_move = 0;
+    secprmove = 0;
+    it4_qdyn = saved_dynamic;
+    EXPECT_EQ(time_stop, 1);
+    EXPECT_LT(hundredths, 200);
+    bool listed = false;  // a move of the root list, which holds the legal moves
+    for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i)
+        listed = listed || (move_fr[0][i] == best_move_fr[0] && move_to[0][i] == best_move_to[0]);
+    EXPECT_TRUE(listed) << int(best_move_fr[0]) << "-" << int(best_move_to[0]);
+    EXPECT_TRUE(board_is_ok());
+}
+
+// Without iterations the single search at the full depth neither looks for a best move of an
+// earlier search nor plays one.
+TEST_F(Driver, OneIterationIgnoresTheLastSearchsMove) {
+    EXPECT_EQ(search("Q7/8/8/8/4B3/2K5/b7/k7 w - - 0 1", 4), "e4b1");  // leaves e4b1 behind
+    iterativ = 0;
+    std::string out = vintrel_test::capture_stdout([&] {
+        EXPECT_EQ(search("k7/8/1K1P4/8/8/8/8/8 w - - 0 1", 4), "d6d7");
+    });
+    iterativ = 1;
+    EXPECT_EQ(out.find("Looooooooooop"), std::string::npos) << out;
+}
+
 }  // namespace

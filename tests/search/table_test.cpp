@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "eval/eval.h"
+#include "movegen/generate.h"
 #include "position/board.h"
+#include "position/variants.h"
 #include "search/search.h"
 #include "search/table.h"
 #include "support/fixture.h"
@@ -147,6 +149,47 @@ TEST_F(Table, StoredMoveTest) {
         ASSERT_TRUE(setup(c.position)) << c.name;
         EXPECT_EQ(hashmove_is_wrong(c.from, c.to), c.expected) << c.name;
     }
+}
+
+// In every variant the test passes each move the generator lists at the root, and for the men
+// that move by their tables (off check every such move is listed) it passes nothing else.
+TEST_F(Table, StoredMoveTestUsesTheMoveTablesInForce) {
+    const char* const positions[] = {
+        "r3k2r/1pp2ppp/2n1bn2/p2q4/3Q4/2N1BN2/PPP2PPP/R3K2R/w",
+        "r3k2r/1pp2ppp/2n1bn2/p2q4/3Q4/2N1BN2/PPP2PPP/R3K2R/b",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
+    };
+    for (int v = 0; v < VARIANT_COUNT; ++v) {
+        vintrel_test::capture_stdout([&] { apply_variant(v); });
+        for (const char* position : positions) {
+            ASSERT_TRUE(setup(position)) << v << " " << position;
+            ply = 0;
+            enemy_attack_pass();
+            make_move_array_basis();
+            ASSERT_EQ(checking_direction1, 0) << position;
+            bool listed[BOARD_CELLS][BOARD_CELLS] = {};
+            for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
+                const int from = move_fr[0][i], to = move_to[0][i];
+                if (to > LAST_SQUARE) continue;  // promotions are never stored moves
+                const bool king_man = sq[from] == KING * wh_bl;
+                const int span = to > from ? to - from : from - to;
+                if (king_man && (span == 2 || span == 3 || is_castling_960(from, to))) continue;
+                listed[from][to] = true;
+                EXPECT_EQ(hashmove_is_wrong(from, to), 0) << "variant " << v << " " << position
+                                                          << " " << from << "-" << to;
+            }
+            for (int from = FIRST_SQUARE; from <= LAST_SQUARE; ++from) {
+                const int c = sq[from] * wh_bl;
+                if (c != KNIGHT && c != BISHOP && c != ROOK && c != QUEEN) continue;
+                for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
+                    if (sq[to] == BORDER || listed[from][to]) continue;
+                    EXPECT_EQ(hashmove_is_wrong(from, to), 1)
+                        << "variant " << v << " " << position << " " << from << "-" << to;
+                }
+            }
+        }
+    }
+    vintrel_test::capture_stdout([] { apply_variant(STANDARD_CHESS); });
 }
 
 TEST_F(Table, KeysFromScratchAgreeWithTheRootKeys) {

@@ -9,7 +9,7 @@
 #include <regex>
 #include <sstream>
 
-#include "frontend/startup.h"
+#include "frontend/startup/startup.h"
 #include "position/board.h"
 #include "position/setup.h"
 

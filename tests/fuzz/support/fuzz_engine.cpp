@@ -12,8 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/output.h"
-#include "frontend/startup.h"
+#include "frontend/records/game_record.h"
+#include "frontend/records/output.h"
+#include "frontend/startup/startup.h"
 #include "search/search.h"
 #include "search/table.h"
 
@@ -94,10 +95,7 @@ void run_isolated(const std::string& input, const std::function<void()>& body) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // a hang ends with libFuzzer's timeout, not orphaned
         if (getppid() == 1 || chdir(work_dir) != 0) _exit(72);
         // The game record is the parent's file: each copy writes it from the start again.
-        if (vintrel::pgn) {
-            if (ftruncate(fileno(vintrel::pgn), 0) != 0) _exit(73);
-            lseek(fileno(vintrel::pgn), 0, SEEK_SET);
-        }
+        vintrel::cut_game_record(0);
         feed_stdin(input);
         atexit(child_exit_handler);
         body();

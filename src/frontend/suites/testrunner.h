@@ -1,6 +1,6 @@
 #pragma once
 // The test-suite runner: files of test positions, the engine's own lines and EPD lines.
-#include "frontend/san.h"
+#include "frontend/notation/san.h"
 #include "position/setup.h"  // TEXT_BUFFER
 
 namespace vintrel {

@@ -1,12 +1,13 @@
 // Square, piece and score texts, time texts, the search-line view and the game record.
-#include "frontend/output.h"
+#include "frontend/records/output.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "eval/endgame.h"
 #include "eval/eval.h"
-#include "frontend/castling_notation.h"
+#include "frontend/input/input.h"
+#include "frontend/records/game_record.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"
@@ -22,38 +23,7 @@ constexpr int NO_MATE_LEVEL = 30888;  // matelvl_score: no mate-level result
 const char VERSION_TEXT[] = "1.0";
 const char BUILD_DATE_TEXT[] = VINTREL_BUILD_DATE;
 
-void p99_a1_h8(int square) {
-    const int b = static_cast<signed char>(square) - 10;
-    snprintf(p99, 3, "%c%c", 96 + b % 10, '0' + b / 10);
-}
-
-static char lower_letter(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The square a move from fr lands on; a promotion code also gives the new man's letter, which
-// stays as it was otherwise.
-static int move_target(int fr, int to, char& letter) {
-    if (to <= LAST_SQUARE) return to;
-    int step = 0, piece = 0;
-    unpack_promotion(to, step, piece);
-    letter = men_letter[piece];
-    return fr > 78 ? fr + step : fr - step;  // above 78: a white pawn on the seventh rank
-}
-
-void coordinate_move_text(int fr, int to, char* out) {
-    char letter = '\0';
-    const int target = move_target(fr, to, letter);
-    letter = lower_letter(letter);
-    p99_a1_h8(fr);
-    out[0] = p99[0];
-    out[1] = p99[1];
-    p99_a1_h8(target);
-    out[2] = p99[0];
-    out[3] = p99[1];
-    out[4] = letter;
-    out[5] = '\0';
-}
+void p99_a1_h8(int square) { square_name(square, p99); }
 
 void print_a1_h8(int square) {
     p99_a1_h8(square);
@@ -82,6 +52,15 @@ void shop() {
     press_any_key_to_continue();
 }
 
+void print_pc_speed() {
+    printf("\nPC-timetest:%5.2f ", pctid);
+    printf("\nPC-speedfactor: %d ", speedfactor);
+    if (pctid <= 0) {
+        speedfactor = 500;
+        puts("\n\n\n\nPC-timetest failed - leave Vintrel and restart.");
+    }
+}
+
 void p99_secsofar() {
     snprintf(p99, sizeof p99, "\n%8.2f sec.   ", (henttid() - timemovestart) / 100);
 }
@@ -92,27 +71,19 @@ void writesecsofar() {
     fprintf(fp, "%s", p99);
 }
 
-void writesecsofar_gi() {
-    if (!gi) return;
-    p99_secsofar();
-    fprintf(gi, "%s", p99);
+void write_best_move_so_far(FILE* f) {
+    fprintf(f, "best move so far: ");
+    p99_a1_h8(best_move_fr[0]);
+    fprintf(f, "%1c%1c", p99[0], p99[1]);
+    p99_a1_h8(best_move_to[0] > LAST_SQUARE ? 0 : best_move_to[0]);
+    fprintf(f, "%1c%1c", p99[0], p99[1]);
+    fprintf(f, "   score: %d", best_score[0]);
 }
 
 void p99_seconds_used() {
     snprintf(p99, sizeof p99, "\ntime: white:%6.2f black:%6.2f %s", wtid, btid, happens);
 }
 
-void turn_gamesaving_on() {
-    save_games = 1;
-    pgn = fopen("games.txt", "w");
-    if (!pgn) {
-        printf("Bad OPEN of file games.txt\n");
-        save_games = 0;
-        return;
-    }
-    fprintf(pgn, "\n\n\n[Event \"x\"]\n");
-    fflush(pgn);
-}
 
 static bool is_draw_offer_ply(int plies) {
     switch (plies) {
@@ -147,9 +118,10 @@ static bool offer_draw_or_resign() {
 void print_best_move_ply_zero(int flag) {
     const int fr = best_move_fr[0];
     const int to = best_move_to[0];
-    char c = ' ';
-    const int target = move_target(fr, to, c);
-    if (xboard) c = lower_letter(c);  // the protocol reads promotions in lower case ("e7e8q")
+    int piece = 0;
+    const int target = move_target(fr, to, piece);
+    // The protocol reads promotions in lower case ("e7e8q"), as the move reader does.
+    const char c = piece == 0 ? ' ' : xboard ? promotion_letter(piece) : men_letter[piece];
     if (flag == 1 && status != 3) {
         if (variant == 0 && resign_on != 0 && offer_draw_or_resign()) return;
         const char* prefix = "";
@@ -168,14 +140,8 @@ void print_best_move_ply_zero(int flag) {
         print_a1_h8(target);
         putchar(c);
     }
-    if (flag == 1 && save_games == 1 && pgn) {
-        p99_a1_h8(fr);
-        fprintf(pgn, "%s", p99);
-        p99_a1_h8(target);
-        fprintf(pgn, "%s%c ", p99, c);
-        if ((mpc + 1) % 10 == 0 && evermoves_160 != 16) fprintf(pgn, "\n");
-        fflush(pgn);
-    }
+    // An analysis search plays nothing: its move is shown, not recorded.
+    if (flag == 1 && !analyze_on) record_engine_move(fr, target, c);
 }
 
 void print_console_tag(const char* tag) {
@@ -225,11 +191,7 @@ void print_move() {
         writesecsofar();
         fprintf(fp, "calculation of move ended\n\n\n");
     }
-    if (gameplay == 1 && !dummy_search && status != 4 && gi) {
-        writesecsofar_gi();
-        fprintf(gi, "calculation of move ended\n\n");
-        fflush(gi);
-    }
+    trace_move_ended();
     if (intern != wh_bl) return;
     my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
     if (xboard) {
@@ -389,14 +351,9 @@ static void print_move_squares(int j, int fr, int to) {
     print_kqrbnp(move_fr_before[j]);
     print_a1_h8(fr);
     if (!xboard) putchar(move_to_before[j] == EMPTY ? '-' : 'x');
-    char c = ' ';
-    int target = to;
-    if (to > LAST_SQUARE) {
-        int step = 0, piece = 0;
-        unpack_promotion(to, step, piece);
-        target = move_fr_before[j] > 0 ? fr + step : fr - step;
-        c = men_letter[piece];
-    }
+    int piece = 0;
+    const int target = move_target(fr, to, piece);
+    char c = piece == 0 ? ' ' : men_letter[piece];
     print_a1_h8(target);
     if (c == ' ') {
         const bool checks = king_in_check[j + 1] == 1;

@@ -1,9 +1,10 @@
 // SAN move texts of test-suite files, matched against the legal moves at ply 0.
-#include "frontend/san.h"
+#include "frontend/notation/san.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/notation/notation.h"
 #include "movegen/generate.h"
 #include "position/board.h"
 #include "search/perft.h"
@@ -17,18 +18,6 @@ namespace {
 constexpr char SAN_PIECES[] = "  PNBRQK";  // by absolute code; test files are written in English
 
 int abs_code(int c) { return c < 0 ? -c : c; }
-int file_of(int square) { return square % 10; }  // 1..8
-int rank_of(int square) { return square / 10 - 1; }  // 1..8
-
-// The target square and promotion piece of a move (0 when it does not promote).
-void target_of(int from, int to, int& target, int& promotion) {
-    promotion = 0;
-    target = to;
-    if (to < FIRST_PROMOTION) return;
-    int step = 0;
-    unpack_promotion(to, step, promotion);
-    target = from + (sq[from] > 0 ? step : -step);
-}
 
 int piece_of_letter(char c) {
     switch (c) {
@@ -40,9 +29,6 @@ int piece_of_letter(char c) {
         default: return 0;
     }
 }
-
-bool is_file(char c) { return c >= 'a' && c <= 'h'; }
-bool is_rank(char c) { return c >= '1' && c <= '8'; }
 
 // A castling of the side to move toward the h side (true) or the a side (false).
 bool find_castling(bool short_side, signed char& from, signed char& to) {
@@ -108,7 +94,7 @@ bool san_move(const char* text, signed char& from, signed char& to) {
     int promotion = 0;
     int end = n;
     // No move ends in a file letter, so a last q, r, b or n after the rank is a promotion too.
-    const char last = end >= 2 && is_rank(s[end - 2]) && strchr("qrbn", s[end - 1])
+    const char last = end >= 2 && is_rank_digit(s[end - 2]) && strchr("qrbn", s[end - 1])
                           ? static_cast<char>(s[end - 1] - 'a' + 'A')
                           : s[end - 1];
     if (end >= 2 && piece_of_letter(last) != 0 && piece_of_letter(last) != KING) {
@@ -116,21 +102,21 @@ bool san_move(const char* text, signed char& from, signed char& to) {
         --end;
         if (end >= 1 && s[end - 1] == '=') --end;
     }
-    if (end - i < 2 || !is_file(s[end - 2]) || !is_rank(s[end - 1])) return false;
-    const int target = (s[end - 2] - 'a' + 1) + 10 * (s[end - 1] - '0' + 1);
+    if (end - i < 2 || !is_file_letter(s[end - 2]) || !is_rank_digit(s[end - 1])) return false;
+    const int target = square_at(s[end - 2], s[end - 1]);
     end -= 2;
     if (end > i && (s[end - 1] == 'x' || s[end - 1] == ':' || s[end - 1] == '-')) --end;
     int from_file = 0, from_rank = 0;
     for (; i < end; ++i) {
-        if (is_file(s[i]) && from_file == 0)
+        if (is_file_letter(s[i]) && from_file == 0)
             from_file = s[i] - 'a' + 1;
-        else if (is_rank(s[i]) && from_rank == 0)
+        else if (is_rank_digit(s[i]) && from_rank == 0)
             from_rank = s[i] - '0';
         else
             return false;
     }
     // A promotion without its piece named is a queen's.
-    if (piece == PAWN && promotion == 0 && (rank_of(target) == 8 || rank_of(target) == 1))
+    if (piece == PAWN && promotion == 0 && (square_rank(target) == 8 || square_rank(target) == 1))
         promotion = QUEEN;
 
     // Exactly one legal move must fit; a pawn is found by its origin alone when the
@@ -140,11 +126,11 @@ bool san_move(const char* text, signed char& from, signed char& to) {
     for (int k = 0; k < legal_count; ++k) {
         const int fr = legal_fr[k];
         int t = 0, promo = 0;
-        target_of(fr, legal_to[k], t, promo);
+        t = move_target(fr, legal_to[k], promo);
         if (t != target || promo != promotion) continue;
         if (!coordinate && abs_code(sq[fr]) != piece) continue;
-        if (from_file != 0 && file_of(fr) != from_file) continue;
-        if (from_rank != 0 && rank_of(fr) != from_rank) continue;
+        if (from_file != 0 && square_file(fr) != from_file) continue;
+        if (from_rank != 0 && square_rank(fr) != from_rank) continue;
         from = legal_fr[k];
         to = legal_to[k];
         ++found;
@@ -153,8 +139,8 @@ bool san_move(const char* text, signed char& from, signed char& to) {
 }
 
 void move_san(int from, int to, char* text) {
-    int target = 0, promotion = 0;
-    target_of(from, to, target, promotion);
+    int promotion = 0;
+    const int target = move_target(from, to, promotion);
     const int piece = abs_code(sq[from]);
     int rook_from = 0, rook_to = 0;
     if (castling_rook(sq[from], from, to, rook_from, rook_to)) {
@@ -162,10 +148,10 @@ void move_san(int from, int to, char* text) {
         return;
     }
     const bool capture = sq[target] != EMPTY ||
-                         (piece == PAWN && file_of(target) != file_of(from));
+                         (piece == PAWN && square_file(target) != square_file(from));
     int n = 0;
     if (piece == PAWN) {
-        if (capture) text[n++] = static_cast<char>('a' + file_of(from) - 1);
+        if (capture) text[n++] = square_file_letter(from);
     } else {
         text[n++] = SAN_PIECES[piece];
         // The origin is named as far as another piece of the kind could go there too.
@@ -174,16 +160,16 @@ void move_san(int from, int to, char* text) {
             const int fr = legal_fr[k];
             if (fr == from || sq[fr] != sq[from] || legal_to[k] != to) continue;
             other = true;
-            if (file_of(fr) == file_of(from)) same_file = true;
-            if (rank_of(fr) == rank_of(from)) same_rank = true;
+            if (square_file(fr) == square_file(from)) same_file = true;
+            if (square_rank(fr) == square_rank(from)) same_rank = true;
         }
         if (other && (!same_file || same_rank))
-            text[n++] = static_cast<char>('a' + file_of(from) - 1);
-        if (other && same_file) text[n++] = static_cast<char>('0' + rank_of(from));
+            text[n++] = square_file_letter(from);
+        if (other && same_file) text[n++] = square_rank_digit(from);
     }
     if (capture) text[n++] = 'x';
-    text[n++] = static_cast<char>('a' + file_of(target) - 1);
-    text[n++] = static_cast<char>('0' + rank_of(target));
+    square_name(target, text + n);
+    n += 2;
     if (promotion != 0) {
         text[n++] = '=';
         text[n++] = SAN_PIECES[promotion];

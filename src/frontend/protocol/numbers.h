@@ -11,7 +11,8 @@ inline constexpr long LEVEL_MOVES_LIMIT = 10000;     // level: moves of a time c
 inline constexpr long LEVEL_MINUTES_LIMIT = 100000;  // level: base minutes (about 70 days)
 inline constexpr double SECONDS_LIMIT = 1000000;     // st and the level increment
 
-enum class NumberRead { none, out_of_range, ok };
+// malformed: a number followed by other characters than a blank or a line end ("1e3", "5x").
+enum class NumberRead { none, out_of_range, malformed, ok };
 
 // A whole number at the start of text (after blanks), -limit..limit. The value is written only
 // when the result is ok.

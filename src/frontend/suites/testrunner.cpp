@@ -1,5 +1,5 @@
 // The test-suite runner: each position of a file searched and judged, then a summary.
-#include "frontend/testrunner.h"
+#include "frontend/suites/testrunner.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/menu.h"
-#include "frontend/output.h"
-#include "frontend/san.h"
+#include "frontend/input/input.h"
+#include "frontend/records/output.h"
+#include "frontend/notation/san.h"
 #include "movegen/exchange.h"
 #include "pgn/pgn.h"  // filnavn, the name of the file read, is shared with the analyser
 #include "position/board.h"

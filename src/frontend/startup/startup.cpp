@@ -1,11 +1,12 @@
 // Start-up: streams, signal, configuration, table store, key tables, first game, banner.
-#include "frontend/startup.h"
+#include "frontend/startup/startup.h"
 
 #include <csignal>
 #include <cstdio>
 
-#include "frontend/config.h"
-#include "frontend/output.h"
+#include "frontend/startup/config.h"
+#include "frontend/records/game_record.h"
+#include "frontend/records/output.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"
@@ -16,15 +17,6 @@ namespace vintrel {
 
 void catch_sigint(int signal) {
     std::signal(signal, catch_sigint);  // an interrupt from the interface never stops the engine
-}
-
-void print_pc_speed() {
-    printf("\nPC-timetest:%5.2f ", pctid);
-    printf("\nPC-speedfactor: %d ", speedfactor);
-    if (pctid <= 0) {
-        speedfactor = 500;
-        puts("\n\n\n\nPC-timetest failed - leave Vintrel and restart.");
-    }
 }
 
 void print_banner() {
@@ -42,7 +34,7 @@ void print_banner() {
 void apply_configured_piece_values() {
     const int configured[5] = {pawn_value, knight_value, bishop_value, rook_value, queen_value};
     for (int i = 0; i < 5; ++i) {
-        if (configured[i] < 0 || configured[i] > 2000) continue;
+        if (configured[i] < 0 || configured[i] > PIECE_VALUE_MAX) continue;
         men_value[PAWN + i] = nc_men_value[PAWN + i] = configured[i];
     }
 }

@@ -1,15 +1,14 @@
 #pragma once
-// Search output and game records: square and score texts, the move, traces, records.
+// Search output: score and time texts, the move, the search-line view, the search trace.
 #include <cstdio>
+
+#include "frontend/input/input.h"        // xboard: the protocol mode, read by every printer
+#include "frontend/notation/notation.h"  // the move and square texts printed here
 
 namespace vintrel {
 
-inline int xboard = 0;       // 1 after the "xboard" command: protocol mode, no prompt
 inline char p99[128];        // scratch for composed texts
-inline FILE* gi = nullptr;   // "gameinfo.trc", the game-information trace
-inline FILE* pgn = nullptr;  // "games.txt", the game record
 inline FILE* fp = nullptr;   // "vintrel.trc", the search trace
-inline int save_games = 0;
 inline int icc = 0;          // a chess server relays the game
 inline int resign_on = 1, resigncounter = 0;
 inline int evermoves_160 = 160;
@@ -23,8 +22,6 @@ extern const char VERSION_TEXT[];
 extern const char BUILD_DATE_TEXT[];
 
 void p99_a1_h8(int square);
-// The move in coordinate notation ("e2e4", "e7e8q") into out (at least 6 characters).
-void coordinate_move_text(int fr, int to, char* out);
 void print_a1_h8(int square);
 void print_kqrbnp(int code);
 void print_vurdering(int score);
@@ -42,11 +39,13 @@ void print_console_tag(const char* tag);
 void make_display();
 void print_line();
 void shop();
-void press_any_key_to_continue();
+// The speed test's lines (its time and the speed factor derived from it).
+void print_pc_speed();
 void p99_secsofar();
 void writesecsofar();
-void writesecsofar_gi();
 void p99_seconds_used();
-void turn_gamesaving_on();
+// "best move so far: ", the squares of the root's best move and its score (the trace record
+// of a new best root move, after its time prefix).
+void write_best_move_so_far(FILE* f);
 
 }  // namespace vintrel

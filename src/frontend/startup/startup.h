@@ -4,7 +4,6 @@
 namespace vintrel {
 
 void catch_sigint(int signal);
-void print_pc_speed();
 bool start_engine();  // steps 2..16 of start-up; false when the table store cannot be reserved
 void print_banner();
 void apply_configured_piece_values();

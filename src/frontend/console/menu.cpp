@@ -1,19 +1,17 @@
 // The console menu: levels, search and evaluation switches, built-in positions, one move,
 // statistics, the test-suite runner and the PGN analyser.
-#include "frontend/menu.h"
+#include "frontend/console/menu.h"
 
-#include <unistd.h>
 
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/output.h"
-#include "frontend/startup.h"
-#include "frontend/testrunner.h"
+#include "frontend/input/input.h"
+#include "frontend/records/output.h"
+#include "frontend/suites/testrunner.h"
 #include "pgn/pgn.h"
 #include "position/board.h"
 #include "position/setup.h"
@@ -27,9 +25,20 @@ namespace vintrel {
 
 namespace {
 
-constexpr int SCAN_LINE = 256;
+bool board_set_up = false;  // a choice of this visit set up a position of its own
 
-bool menu_active = false;  // a menu or one of its prompts is waiting for input
+// A typed position: one word is the engine's own form ("placement/side"), more are a FEN.
+bool set_up_typed_position(const char* line) {
+    char first[TEXT_BUFFER] = {};
+    char rest[2] = {};
+    const int fields = sscanf(line, "%351s %1s", first, rest);
+    if (fields <= 0) return false;
+    if (fields == 1) {
+        strlcpy(xxx, first);
+        return make_array_ply_zero();
+    }
+    return set_fen(line);
+}
 
 // End of input at any menu prompt: the process ends (a test run prints its summary first).
 [[noreturn]] void end_of_input() {
@@ -38,16 +47,10 @@ bool menu_active = false;  // a menu or one of its prompts is waiting for input
     exit(0);
 }
 
-int read_char() {
-    const int c = getchar();
-    if (c == EOF && menu_active) end_of_input();
-    return c;
-}
-
 // A menu's choice: one character, the rest of its line discarded, in upper case. An empty
 // line is a line end read as the choice, so the line after it goes as its rest.
 char read_choice() {
-    const int c = read_char();
+    const int c = read_answer_key();
     skipgarbage();
     return static_cast<char>(toupper(c));
 }
@@ -121,6 +124,7 @@ constexpr BuiltIn HIDDEN_POSITIONS[] = {
 // Sets the position up, shows it and says so; a refused string leaves the board as it was.
 void load_position(const char* position) {
     strlcpy(xxx, position);
+    board_set_up = true;
     if (!make_array_ply_zero()) return;
     show_board();
     loaded_pos();
@@ -136,8 +140,11 @@ void type_in_position() {
     printf("\n Type or copy/paste in a position - be careful!");
     printf("\n [example:] the startposition look like this");
     printf("\n  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w\n? ");
-    scanf_string();
-    if (!make_array_ply_zero()) return;
+    // A FEN or X-FEN, as "setboard" takes it, or the engine's own form in one word.
+    char line[TEXT_BUFFER];
+    read_answer_line(line, sizeof line);
+    board_set_up = true;
+    if (!set_up_typed_position(line)) return;
     show_board();
     loaded_pos();
 }
@@ -184,13 +191,7 @@ void level_menu() {
     printf("\n 4. fixed depth");
     printf("\n 5. mate in x moves\n\n? ");
     // Cleared before the answer: anything but 1 to 5 leaves a fixed depth.
-    gameinxmin = gameinxsec = 0;
-    Fischerstartmin = 0;
-    Fischersecmove = 0;
-    mateinx = 0;
-    moves_inxmin = min_forxmoves = 0;
-    seconds_per_move = 0;
-    secprmove = 0;
+    clear_level();
     int choice = 0;
     scanf_int(&choice);
     switch (choice) {
@@ -232,6 +233,7 @@ void level_menu() {
 // --- one move --------------------------------------------------------------------------------
 
 void compute_single_move() {
+    board_set_up = true;  // the position last set up comes back
     strlcpy(xxx, gem_xxx);
     make_array_ply_zero();
     SearchSettings settings;
@@ -241,7 +243,7 @@ void compute_single_move() {
     score_previous_move = 0;
     init_hash();
     // Piped answers waiting in standard input are not a key pressed to stop the search.
-    if (!isatty(STDIN_FILENO)) poll_input = 0;
+    if (!input_is_terminal()) poll_input = 0;
     computer_and_display();
     poll_input = s_poll;
     restore_search_settings(settings);
@@ -322,56 +324,6 @@ void print_main_menu() {
 
 }  // namespace
 
-void skipgarbage() {
-    int c = 0;
-    do {
-        c = getchar();
-    } while (c != '\n' && c != EOF);
-}
-
-void scanf_string() {
-    int c = 0;
-    do {
-        c = read_char();
-    } while (c == ' ' || c == '\t' || c == '\n' || c == '\r');
-    size_t n = 0;
-    while (c != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-        if (n < static_cast<size_t>(TEXT_COPY_MAX)) xxx[n++] = static_cast<char>(c);
-        c = getchar();
-    }
-    xxx[n] = '\0';
-    if (c != '\n' && c != EOF) skipgarbage();
-}
-
-void scanf_int(int* target) {
-    char text[SCAN_LINE];
-    size_t n = 0;
-    int c = read_char();
-    while (c != '\n' && c != EOF) {
-        if (n + 1 < sizeof text) text[n++] = static_cast<char>(c);
-        c = getchar();
-    }
-    text[n] = '\0';
-    char* end = nullptr;
-    const long v = strtol(text, &end, 10);
-    if (end == text) return;  // no number: the value stays
-    *target = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
-}
-
-void ask(const char* prompt, int* target) {
-    printf("%s", prompt);
-    scanf_int(target);
-}
-
-void press_any_key_to_continue() {
-    printf("\n");
-    puts("\n Press any key to continue...");
-    if (xboard) return;  // under the protocol a key wait would eat a command line
-    // The whole line is the key: what else was typed on it must not answer the next prompt.
-    int c = read_char();
-    while (c != '\n' && c != EOF) c = getchar();
-}
-
 void loaded_pos() {
     puts("\nposition loaded.");
     puts("to analyze this position now,");
@@ -379,10 +331,11 @@ void loaded_pos() {
     press_any_key_to_continue();
 }
 
-void helpmenu() {
+bool helpmenu() {
     info_out = 1;
     qtrace = 0;
-    menu_active = true;
+    board_set_up = false;
+    prompt_input_ended = end_of_input;  // end of input at any menu prompt
     for (;;) {
         print_main_menu();
         const char c = read_choice();
@@ -392,14 +345,20 @@ void helpmenu() {
             case '2': compute_single_move(); break;
             case '3': positions_menu(); break;
             case '4': special_options_menu(); break;
-            case '5': run_test_suite(); break;
+            case '5':
+                board_set_up = true;
+                run_test_suite();
+                break;
             case '6': ask("selektiv search DYNAMIC limit (999=no)\n? ", &it4_qdyn); break;
             case '7':
                 ask("iterative search (1=yes)\n? ", &iterativ);
                 ask("simple killers (0=no, 1,2(mate) (3='advanced'...) )\n? ", &s_kill);
                 ask("always cut off (0=no,1=yes,2=auto)\n? ", &always_cut);
                 break;
-            case '8': pgnxxx(0); break;
+            case '8':
+                board_set_up = true;
+                pgnxxx(0);
+                break;
             case 'A':
                 ask("information on screen (1=yes, 2=delvurderinger, 0=no)\n? ", &info_out);
                 ask("full evaluation (1=yes, 0=no=only materiel)\n? ", &full_evalu);
@@ -428,7 +387,7 @@ void helpmenu() {
                 wrand = 0;
                 secprmove = 0;
                 break;
-            case '!': menu_active = false; return;
+            case '!': prompt_input_ended = nullptr; return board_set_up;
             default: {
                 const BuiltIn* b = find_position(
                     HIDDEN_POSITIONS, sizeof HIDDEN_POSITIONS / sizeof HIDDEN_POSITIONS[0], c);

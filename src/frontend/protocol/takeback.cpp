@@ -1,13 +1,11 @@
 // Taking moves back: a copy of the game position before every move, so that "undo" restores
 // exactly what the board, the piece lists, the rights and the repetition history held.
-#include "frontend/takeback.h"
-
-#include <unistd.h>
+#include "frontend/protocol/takeback.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/output.h"
+#include "frontend/records/game_record.h"
 #include "position/board.h"
 #include "search/game_state.h"
 #include "search/search.h"
@@ -88,10 +86,7 @@ bool take_back(int plies) {
     }
     p[0] = k.record;
 
-    if (pgn && k.record_offset >= 0) {
-        fflush(pgn);
-        if (ftruncate(fileno(pgn), k.record_offset) == 0) fseek(pgn, k.record_offset, SEEK_SET);
-    }
+    cut_game_record(k.record_offset);
     return true;
 }
 
