@@ -49,6 +49,7 @@ test: release
 	ctest --test-dir build/sanitize --output-on-failure -j$(JOBS) -LE 'blackbox|slow' -E PerftSlow
 	./scripts/xboard-games.sh build/release/vintrel
 	./scripts/pychess-games.sh build/release/vintrel
+	./scripts/uci-games.sh build/release/vintrel
 	XG_VARIANT=knightmate ./scripts/xboard-games.sh build/release/vintrel 1
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 

@@ -448,6 +448,14 @@ bool set_fen(const char* fen) {
     return true;
 }
 
+const char* variant_start_array() {
+    // The array of the variant in force, which the interface may have chosen.
+    return chess_variant == CODE_SHATRANJ     ? SHATRANJ_ARRAY
+           : chess_variant == CODE_KNIGHTMATE ? KNIGHTMATE_ARRAY
+           : chess_variant == CODE_NIGHTRIDER ? NIGHTRIDER_ARRAY
+                                              : START_ARRAY;
+}
+
 void new_game() {
     if (!analyze_on) {
         my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
@@ -458,12 +466,7 @@ void new_game() {
     }
     init_hash();
     if (!use_setboard && !analyze_on) {
-        // The array of the variant in force, which the interface may have chosen.
-        const char* array = chess_variant == CODE_SHATRANJ     ? SHATRANJ_ARRAY
-                            : chess_variant == CODE_KNIGHTMATE ? KNIGHTMATE_ARRAY
-                            : chess_variant == CODE_NIGHTRIDER ? NIGHTRIDER_ARRAY
-                                                               : START_ARRAY;
-        strlcpy(xxx, array);
+        strlcpy(xxx, variant_start_array());
         make_array_ply_zero();
     }
     printf("\n");

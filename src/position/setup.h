@@ -25,6 +25,8 @@ extern const char NIGHTRIDER_ARRAY[];
 // when the string is not a position; the caller decides what a refusal means.
 bool make_array_ply_zero();
 void new_game();
+// The position string of the start position of the variant in force.
+const char* variant_start_array();
 
 // Sets up a FEN (placement, side, castling, en passant, half-move clock) or a position string.
 // Castling rights are only kept where the placement allows them. Returns false on refusal.

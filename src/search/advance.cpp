@@ -588,10 +588,11 @@ static inline void prefetch_child(int from, int to) {
     uint32_t key = p[ply].key_idx ^ randi_idx[SIDE_KEY_CELL] ^ randi_idx[key_cell(from, c)] ^
                    randi_idx[key_cell(to, c)];
     if (is_man(captured)) key ^= randi_idx[key_cell(to, captured)];
-    const uint32_t slot = key & hash_maxindex & static_cast<uint32_t>(HASH_ENTRIES - 1);
+    // A prefetch does not fault: before start-up the slot may lie past the table.
+    const uint32_t slot = key & hash_maxindex;
     __builtin_prefetch(&compa[slot]);
     __builtin_prefetch(reinterpret_cast<const char*>(&compa[slot]) + sizeof(HashEntry) - 1);
-    __builtin_prefetch(&eval_cache[slot]);
+    __builtin_prefetch(&eval_cache[slot & static_cast<uint32_t>(HASH_ENTRIES - 1)]);
 }
 
 void make_move(signed char& from, signed char& to, int game_flag) {

@@ -38,6 +38,7 @@ double bench(bool print) {
     static GameState game;  // the game goes on afterwards exactly as it stood
     save_game_state(game);
 
+    use_builtin_table();  // the signature is the built-in table's, whatever size was chosen
     last_iteration = BENCH_DEPTH;
     poll_input = 0;  // waiting input must not end a bench early
     dummy_search = 1;
@@ -69,7 +70,7 @@ double bench(bool print) {
     dummy_search = saved_dummy;
     noprint = saved_noprint;
     restore_level(saved_level);
-    init_hash();
+    use_chosen_table();  // clears it, as the bench leaves every table it used
     restore_game_state(game);
     return total;
 }

@@ -135,7 +135,7 @@ void compute_budget() {
     // A moves-in-x level counts down the moves of its period: u + 2 at its start.
     if (u > 0) {
         time_left = max_time / 100;
-        moves_left = u - ((mpc / 2) % u) + 2;
+        moves_left = moves_to_go > 0 ? moves_to_go + 2 : u - ((mpc / 2) % u) + 2;
     } else {
         time_left = 0;
         moves_left = 0;
@@ -205,6 +205,7 @@ void compute_budget() {
 }
 
 double hard_limit() {
+    if (pondering) return 0;  // the opponent's time: no clock runs yet
     // Under a time per move the interface forfeits a late move; the budget (1.7 times the
     // time per move) is not a limit.
     if (seconds_per_move > 0) {
@@ -227,8 +228,26 @@ static bool clock_in_danger() {
 }
 
 int input_asks_stop() {
-    if (input_stop_request) return input_stop_request();
-    return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
+    if (!input_stop_request) return bioskey() > 0 ? INPUT_MOVE_NOW : INPUT_GO_ON;
+    for (;;) {
+        const int asked = input_stop_request();
+        if (asked != INPUT_PONDER_HIT) return asked;
+        ponder_hit();  // then what else waits is looked at
+    }
+}
+
+void ponder_hit() {
+    if (!pondering) return;
+    pondering = 0;
+    if (on_ponder_hit) on_ponder_hit();
+    // The move's clock starts now; the budget is the one the level gives at this moment.
+    timemovestart = henttid();
+    pctmsf = 0;
+    tv_nodesmsf = 0;
+    tpct_it_zero = 0;
+    if (mateinx < 1) compute_budget();
+    check_time_at_nodes = tv_nodes;
+    next_input_look = 0;
 }
 
 bool early_input_look_due() {
@@ -237,7 +256,12 @@ bool early_input_look_due() {
 
 bool stop_inside_subtree() {
     // The hard limit holds in every iteration: a stop before the first root move is done
-    // leaves the driver to play the first legal one.
+    // leaves the driver to play the first legal one. A client's node limit, from iteration 2
+    // on (a move is known by then).
+    if (iteration >= 2 && search_node_limit > 0 && tv_nodes > search_node_limit) {
+        time_stop = 1;
+        return true;
+    }
     const double limit = hard_limit();
     henttid();
     if (limit > 0 && timeusedthismove > limit) {

@@ -44,6 +44,29 @@ inline double next_input_look = 0;  // timeusedthismove at which it next looks a
 inline constexpr int INPUT_GO_ON = 0;     // nothing, or only lines that wait for the next read
 inline constexpr int INPUT_MOVE_NOW = 1;  // stop and play the best move known
 inline constexpr int INPUT_ABANDON = 2;   // stop; the move is not played (force, new, undo ...)
+inline constexpr int INPUT_PONDER_HIT = 3;  // the predicted move came: the clock starts now
+
+// Thinking on the opponent's time. A search started with pondering = 1 runs without a clock
+// (no budget, no hard limit, as deep as the level allows). When the input reader reports the
+// predicted move (the line taken from the input), ponder_hit turns it into the timed search
+// of that move: the budget of the level in force, counted from that moment, with everything
+// searched so far kept. A ponder search that ends or is stopped while still pondering shows
+// no move: the front end decides what comes of it.
+inline int pondering = 0;
+inline void (*on_ponder_hit)() = nullptr;  // the front end's bookkeeping of the move that came
+void ponder_hit();
+
+// Limits of one search on top of the level (a client's "go"; 0 = none): no iteration deeper
+// than search_depth_limit; a stop past search_node_limit nodes; a stop once the side to move
+// is found to mate within mate_limit_moves moves.
+inline int search_depth_limit = 0;
+inline double search_node_limit = 0;
+inline int mate_limit_moves = 0;
+// Under a moves-in-x level the moves to go as the interface counts them (0: the engine counts
+// them from the plies played).
+inline int moves_to_go = 0;
+// The interface's clock is read this much (hundredths) short, for the delay of the line.
+inline int move_overhead = 0;
 // Set by the front end. Without it, any waiting input asks for the move now.
 inline int (*input_stop_request)() = nullptr;
 inline int search_abandoned = 0;  // the last search was stopped by input that drops its move

@@ -21,6 +21,12 @@ namespace vintrel {
 
 static inline int abs_i(int x) { return x < 0 ? -x : x; }
 
+static bool in_root_filter(int from, int to) {
+    for (int i = 0; i < root_filter_count; ++i)
+        if (root_filter_fr[i] == from && root_filter_to[i] == to) return true;
+    return false;
+}
+
 void gen_moves_ply_zero() {
     const signed char saved_ply = ply;
     ply = 0;
@@ -36,8 +42,14 @@ void gen_moves_ply_zero() {
     // leave the root list at once, so that the list holds the legal moves after iteration 1
     // and a mated or stalemated side is seen to have none.
     int kept = 0;
+    // A client may name the root moves to search; when none of them is in the list, all are.
+    bool filtered = false;
+    if (root_filter_count > 0 && !dummy_search)
+        for (int i = 0; move_fr[0][i] != END_OF_LIST && !filtered; ++i)
+            filtered = in_root_filter(move_fr[0][i], move_to[0][i]);
     for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
         if (abs_i(move_value[0][i]) == SKIP_VALUE && bishoppair != 21) continue;
+        if (filtered && !in_root_filter(move_fr[0][i], move_to[0][i])) continue;
         move_fr[0][kept] = move_fr[0][i];
         move_to[0][kept] = move_to[0][i];
         move_value[0][kept] = move_value[0][i];
@@ -218,7 +230,8 @@ static void walk_iteration(int n) {
                 if (asked == INPUT_ABANDON) search_abandoned = 1;
                 stop_at_root();
                 exhausted = true;
-            } else if (clock_says_stop() || (node_cap > 0 && tv_nodes > node_cap)) {
+            } else if (clock_says_stop() || (node_cap > 0 && tv_nodes > node_cap) ||
+                       (search_node_limit > 0 && tv_nodes > search_node_limit)) {
                 time_stop = 1;
                 stop_at_root();
                 exhausted = true;
@@ -370,7 +383,10 @@ void computer_and_display() {
     check_time_at_nodes = 10000;
     tpct_it_zero = 0;
     black_8 = count_black_8_row();
-    if (mateinx < 1) compute_budget();
+    if (pondering)
+        secprmove = 0;  // the opponent's time: the budget comes with the ponder hit
+    else if (mateinx < 1)
+        compute_budget();
     keyboard_stop = 0;
     time_stop = 0;
     search_abandoned = 0;
@@ -418,11 +434,16 @@ void computer_and_display() {
     } else if (last_iteration < 1) {
         n = -1;
     }
-    for (; n >= 1 && n <= last_iteration; ++n) {
+    for (; n >= 1 && n <= last_iteration && (search_depth_limit <= 0 || n <= search_depth_limit);
+         ++n) {
         iteration = static_cast<signed char>(n);
         const bool root_mates =
             intern == WHITE ? best_score[0] > MATE_THRESHOLD : best_score[0] < -MATE_THRESHOLD;
         if (root_mates && mate_ply < n) break;
+        if (mate_limit_moves > 0 && n > 1) {
+            const int own = intern == WHITE ? best_score[0] : -best_score[0];
+            if (own > MATE_THRESHOLD && MATE - own <= 2 * mate_limit_moves - 1) break;
+        }
         if (keyboard_stop || time_stop || q_test) break;
         if (n >= 3 && move_fr[0][1] == END_OF_LIST) break;
         easymove_factor = easy_move_factor(n);
@@ -493,7 +514,8 @@ void computer_and_display() {
         if (move_fr[0][0] == END_OF_LIST) report = false;
     }
     // A search stopped by "force", "new" and the like has no move to show.
-    if (report && move_fr[0][0] != END_OF_LIST && !search_abandoned) make_display();
+    // Nor has a ponder search that no ponder hit turned into the timed one.
+    if (report && move_fr[0][0] != END_OF_LIST && !search_abandoned && !pondering) make_display();
     if (gameinxmin > 0 || moves_inxmin > 0 || Fischerstartmin > 0) secprmove = 0;
     swhash = saved_swhash;
     tv_allnodes += tv_nodes;

@@ -90,6 +90,31 @@ double perft_divide(int depth, bool print) {
     return total;
 }
 
+bool legal_line(const signed char* fr, const signed char* to, int length) {
+    const int saved_all = perft_all_promotions;
+    perft_all_promotions = 1;
+    const signed char saved_last = last_ply;
+    nulstil();
+    build_root_list();
+    int made = 0;
+    bool legal = true;
+    for (int k = 0; k < length && legal; ++k) {
+        const int here = ply;
+        int index = -1;
+        for (int i = 0; i < mobilitet[here] && index < 0; ++i)
+            if (move_fr[here][i] == fr[k] && move_to[here][i] == to[k]) index = i;
+        legal = index >= 0 && move_value[here][index] != SKIP_VALUE;
+        if (!legal) break;
+        legal = make_and_test(index);
+        ++made;
+        if (legal) mark_unsearchable(ply);
+    }
+    for (; made > 0; --made) retreat_one_ply();
+    perft_all_promotions = saved_all;
+    last_ply = saved_last;
+    return legal;
+}
+
 double perft(int depth) { return perft_divide(depth, false); }
 
 void perft_command(const char* arguments) {

@@ -12,6 +12,10 @@ void build_root_list();
 // the move was illegal. retreat_one_ply takes it back.
 bool make_and_test(int i);
 
+// Whether the moves, made one after the other from the position on the board, are each legal
+// where they are made; the position is left as it was (the root list is perft's afterwards).
+bool legal_line(const signed char* fr, const signed char* to, int length);
+
 double perft(int depth);                 // from the position on the board
 double perft_divide(int depth, bool print);  // prints each root move and its count
 void perft_command(const char* arguments);   // "perft DEPTH [FEN]"

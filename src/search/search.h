@@ -114,6 +114,10 @@ inline int discztrace = 0;              // trace plies up to this to the search 
 inline int check_search = 0;
 inline int poll_input = 1;  // 0: waiting input does not stop the search (bench, tests)
 inline double node_cap = 0;  // above 0: a search stops at the root past this many nodes (fuzzing)
+// The root moves a client asked to search ("searchmoves"); 0: all. The legal-move refresh
+// ignores it.
+inline int root_filter_count = 0;
+inline signed char root_filter_fr[MOVE_SLOTS], root_filter_to[MOVE_SLOTS];
 inline int draw_score = 0;
 inline int experiment_quiet = 0, quiet_depth_ply = 0;
 inline int qtrace = 0;

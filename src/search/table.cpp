@@ -69,7 +69,7 @@ static void ask_for_large_pages(void* start, std::size_t bytes) {
 }
 
 bool reserve_table_store() {
-    ask_for_large_pages(compa, sizeof(compa));
+    ask_for_large_pages(builtin_table, sizeof(builtin_table));
     ask_for_large_pages(eval_cache, sizeof(eval_cache));
     hash_totbytes = TABLE_STORE_BYTES;
     farp = static_cast<unsigned char*>(calloc(TABLE_STORE_BYTES, 1));
@@ -79,6 +79,113 @@ bool reserve_table_store() {
 void release_table_store() {
     free(farp);
     farp = nullptr;
+}
+
+// --- the table's size ------------------------------------------------------------------------
+
+namespace {
+
+HashEntry* chosen_storage = nullptr;  // an allocated table larger than the built-in one
+uint32_t chosen_entries = 0;          // 0: none chosen yet, the size of start-up stands
+long chosen_mb = TABLE_MB_BUILTIN;
+HashEntry* bench_saved_compa = nullptr;
+uint32_t bench_saved_maxindex = 0;
+
+void release_pages(void* start, std::size_t bytes) {
+    constexpr std::uintptr_t PAGE = 4096;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + PAGE - 1) & ~(PAGE - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(PAGE - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
+// The built-in storage past the first n entries goes back to the system (zero pages when
+// touched again; init_hash writes every slot in use before a search reads it).
+void release_builtin_beyond(uint32_t n) {
+    if (n >= static_cast<uint32_t>(HASH_ENTRIES)) return;
+    release_pages(builtin_table + n, (HASH_ENTRIES - n) * sizeof(HashEntry));
+}
+
+HashEntry* allocate_entries(uint32_t n) {
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(HashEntry);
+    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    ask_for_large_pages(m, bytes);
+    return static_cast<HashEntry*>(m);
+}
+
+void free_entries(HashEntry* table, uint32_t n) {
+    if (table) munmap(table, static_cast<std::size_t>(n) * sizeof(HashEntry));
+}
+
+}  // namespace
+
+uint32_t table_entries_for(long megabytes) {
+    if (megabytes < TABLE_MB_MIN) megabytes = TABLE_MB_MIN;
+    if (megabytes > TABLE_MB_MAX) megabytes = TABLE_MB_MAX;
+    const unsigned long long fit =
+        static_cast<unsigned long long>(megabytes) * 1024 * 1024 / sizeof(HashEntry);
+    uint32_t n = 1;
+    while (static_cast<unsigned long long>(n) * 2 <= fit) n *= 2;
+    return n;
+}
+
+bool set_table_megabytes(long megabytes) {
+    if (megabytes > table_mb_limit) return false;
+    if (megabytes < TABLE_MB_MIN) megabytes = TABLE_MB_MIN;
+    if (megabytes > TABLE_MB_MAX) megabytes = TABLE_MB_MAX;
+    const uint32_t n = table_entries_for(megabytes);
+    HashEntry* storage = builtin_table;
+    if (n > static_cast<uint32_t>(HASH_ENTRIES)) {
+        if (chosen_storage && chosen_entries == n) {
+            storage = chosen_storage;
+        } else {
+            storage = allocate_entries(n);
+            if (!storage) return false;  // the table stays as it was
+        }
+    }
+    if (chosen_storage && storage != chosen_storage) free_entries(chosen_storage, chosen_entries);
+    chosen_storage = storage == builtin_table ? nullptr : storage;
+    chosen_entries = n;
+    chosen_mb = megabytes;
+    compa = storage;
+    hash_maxindex = n - 1;
+    release_builtin_beyond(storage == builtin_table ? n : 0);
+    init_hash();
+    return true;
+}
+
+long table_megabytes() { return chosen_mb; }
+
+uint32_t table_entries() { return hash_maxindex + 1; }
+
+void use_builtin_table() {
+    bench_saved_compa = compa;
+    bench_saved_maxindex = hash_maxindex;
+    compa = builtin_table;
+    hash_maxindex = HASH_ENTRIES - 1;
+    init_hash();
+}
+
+void use_chosen_table() {
+    if (!bench_saved_compa) return;
+    compa = bench_saved_compa;
+    hash_maxindex = bench_saved_maxindex;
+    bench_saved_compa = nullptr;
+    if (compa == builtin_table)
+        release_builtin_beyond(hash_maxindex + 1);
+    else
+        release_builtin_beyond(0);
+    init_hash();
+}
+
+int table_permill_used() {
+    const uint32_t n = table_entries();
+    const uint32_t sample = n < 1000 ? n : 1000;
+    if (sample == 0) return 0;
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < sample; ++i)
+        if (compa[i].fr != 0) ++used;  // a cleared slot has fr 0, a written one never
+    return static_cast<int>(used * 1000 / sample);
 }
 
 void calculate_hashkey() {
@@ -146,9 +253,13 @@ void init_hash() {
     hash = HashEntry{};
     hash.depth = -99;
     hash.ply = -99;
-    const uint32_t n = hash_maxindex < static_cast<uint32_t>(HASH_ENTRIES) ? hash_maxindex + 1
-                                                                         : HASH_ENTRIES;
-    for (uint32_t i = 0; i < n; ++i) eval_cache[i].hashny = EMPTY_CACHE;
+    // Before start-up hash_maxindex is the entry count, not yet the top slot.
+    const uint32_t n = compa == builtin_table && hash_maxindex >= static_cast<uint32_t>(HASH_ENTRIES)
+                           ? HASH_ENTRIES
+                           : hash_maxindex + 1;
+    // The evaluation cache keeps its built-in size: one record per slot up to it.
+    const uint32_t cached = n < static_cast<uint32_t>(HASH_ENTRIES) ? n : HASH_ENTRIES;
+    for (uint32_t i = 0; i < cached; ++i) eval_cache[i].hashny = EMPTY_CACHE;
     if (n == 0) return;
     // Every slot gets the cleared entry with its own index, as write_hash would store it.
     hash.idx = n - 1;

@@ -8,7 +8,13 @@ namespace vintrel {
 
 inline constexpr int KEY_SQUARES = 99;  // key tables are [square 0..98][column 0..12]
 inline constexpr int KEY_COLUMNS = 13;
-inline constexpr int HASH_ENTRIES = 524288;
+inline constexpr int HASH_ENTRIES = 524288;  // the built-in size (12 MB), the tree bench measures
+inline constexpr long TABLE_MB_BUILTIN = 12;    // HASH_ENTRIES entries of 24 bytes
+inline constexpr long TABLE_MB_MIN = 1;
+inline constexpr long TABLE_MB_MAX = 16384;     // 2^29 entries: 12 GB
+// The largest table set_table_megabytes grants (lowered where memory is short: the fuzzing
+// harness runs each input in a copy of the engine with a small memory limit).
+inline long table_mb_limit = TABLE_MB_MAX;
 inline constexpr uint32_t TABLE_STORE_BYTES = 0x1800000;  // the reserved second store
 inline constexpr int STORE_SLOT_BYTES = 32;
 inline constexpr int GAME_HISTORY = 104;      // game_id and friends hold 0..102
@@ -43,7 +49,10 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 24, "a table entry is 24 bytes");
 
-alignas(64) inline HashEntry compa[HASH_ENTRIES];
+// The table's own storage up to the built-in size; a larger table chosen at run time
+// ("Hash", "memory") is allocated and compa points there.
+alignas(64) inline HashEntry builtin_table[HASH_ENTRIES];
+inline HashEntry* compa = builtin_table;
 inline unsigned char* farp = nullptr;  // the store reserved at start-up; reads and writes use compa
 inline HashEntry hash;                 // the working entry all reads and writes go through
 inline uint32_t hash_maxindex = HASH_ENTRIES;  // 524287 after start-up: top slot and mask
@@ -61,6 +70,19 @@ void build_key_tables();    // fills randi_*; prints " <10m " and the maxil line
 bool reserve_table_store();
 void release_table_store();
 void check_hashtables();    // the self-check of read and write
+
+// The table's size. A size in MB gives the most entries of 24 bytes that fit, rounded down to
+// a power of two. Changing it clears the table; when the memory cannot be had (or the size is
+// above table_mb_limit) the table stays as it was and the answer is false.
+uint32_t table_entries_for(long megabytes);
+bool set_table_megabytes(long megabytes);
+long table_megabytes();         // the size chosen (TABLE_MB_BUILTIN until one is chosen)
+uint32_t table_entries();       // entries in use: hash_maxindex + 1
+// bench measures the built-in table: these switch to it and back to the chosen size
+// (each clears the table).
+void use_builtin_table();
+void use_chosen_table();
+int table_permill_used();       // entries written since the last clear, per thousand (sampled)
 
 void calculate_hashkey();
 void read_hash(uint32_t slot);

@@ -26,7 +26,7 @@ TEST(QueuedInput, MenuAndLoopReadTheLinesTheSearchReadAhead) {
     const vintrel_test::RunResult r =
         run("xboard\nprotover 2\nnew\nsd 4\ngo\nhelp\n!\nping 5\n");
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("", first_missing(lines_of(r.out), {"move [a-h][1-8][a-h][1-8] ", " 1  Quit",
+    EXPECT_EQ("", first_missing(lines_of(r.out), {"move [a-h][1-8][a-h][1-8] ", "#  1  Quit",
                                                   "pong 5"}))
         << r.out;
 }

@@ -18,114 +18,14 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-// One engine process with pipes on both ends, run in a temporary directory of its own.
-class Session {
-public:
-    Session() {
-        char tmpl[] = "/tmp/vintrel-session-XXXXXX";
-        const char* dir = mkdtemp(tmpl);
-        int to_engine[2], from_engine[2];
-        if (!dir || pipe(to_engine) != 0 || pipe(from_engine) != 0) abort();
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(dir) != 0) _exit(127);
-            dup2(to_engine[0], 0);
-            dup2(from_engine[1], 1);
-            dup2(from_engine[1], 2);
-            close(to_engine[1]);
-            close(from_engine[0]);
-            execl(VINTREL_BINARY, VINTREL_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(to_engine[0]);
-        close(from_engine[1]);
-        in_ = to_engine[1];
-        out_ = from_engine[0];
-        signal(SIGPIPE, SIG_IGN);
-        send("xboard\nprotover 2\n");
-        EXPECT_TRUE(wait_for("feature done=1", 10).found);
-    }
-    ~Session() {
-        send("quit\n");
-        close(in_);
-        for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-    }
-
-    // Sends text and notes when: the time of a reply is counted from the last send.
-    void send(const std::string& text) {
-        sent_at_ = Clock::now();
-        const ssize_t n = write(in_, text.data(), text.size());
-        (void)n;
-    }
-
-    struct Reply {
-        bool found = false;
-        std::string line;
-        double seconds = 0;          // from the last send
-        std::vector<std::string> before;  // the lines read before it
-    };
-
-    // Reads lines until one matches pattern (as a whole line) or timeout seconds pass.
-    Reply wait_for(const std::string& pattern, double timeout) {
-        const std::regex re(pattern);
-        Reply r;
-        const Clock::time_point start = Clock::now();
-        for (;;) {
-            std::string line;
-            while (next_line(line)) {
-                if (std::regex_match(line, re)) {
-                    r.found = true;
-                    r.line = line;
-                    r.seconds = seconds_since(sent_at_);
-                    return r;
-                }
-                r.before.push_back(line);
-            }
-            const double left = timeout - seconds_since(start);
-            if (left <= 0) return r;
-            pollfd pfd{out_, POLLIN, 0};
-            if (poll(&pfd, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
-            char buffer[4096];
-            const ssize_t got = read(out_, buffer, sizeof buffer);
-            if (got <= 0) return r;
-            pending_.append(buffer, static_cast<size_t>(got));
-        }
-    }
-
-private:
-    bool next_line(std::string& line) {
-        const size_t end = pending_.find('\n');
-        if (end == std::string::npos) return false;
-        line = pending_.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        pending_.erase(0, end + 1);
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    std::string pending_;
-    Clock::time_point sent_at_ = Clock::now();
-};
-
-void pause_for(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+using vintrel_test::Clock;
+using vintrel_test::pause_for;
+using vintrel_test::seconds_since;
+using vintrel_test::Session;
 
 // Sends the set-up, lets the engine take it in, then "go": reply times count from the "go".
 void go_after(Session& s, const std::string& setup) {
@@ -224,13 +124,13 @@ TEST(SessionThinking, LineEndsAtOnce) {
 struct ResignCase {
     const char* name;
     bool protocol;
-    const char* last_line;  // the line after "Vintrel resigns"
+    const char* last_line;  // "Vintrel resigns" (marked under the protocol) and the line after
 };
 void PrintTo(const ResignCase& c, std::ostream* os) { *os << c.name; }
 
 const ResignCase RESIGN_CASES[] = {
-    {"protocol", true, "resign"},
-    {"console", false, "computer resigns"},
+    {"protocol", true, "# Vintrel resigns\nresign"},
+    {"console", false, "Vintrel resigns\ncomputer resigns"},
 };
 
 class Resignation : public ::testing::TestWithParam<ResignCase> {};
@@ -243,7 +143,7 @@ TEST_P(Resignation, ThirdLostMove) {
                               "setboard k7/8/8/8/3R4/8/7Q/7K b - - 0 1\nsd 3\ngo\n"
                               "d4e4\ne4f4\nping 1\n";
     const vintrel_test::RunResult r = vintrel_test::run_engine(input);
-    const std::string resigns = std::string("\nVintrel resigns\n") + c.last_line + "\n";
+    const std::string resigns = std::string("\n") + c.last_line + "\n";
     EXPECT_NE(std::string::npos, r.out.find(resigns)) << r.out;
     if (c.protocol) {
         EXPECT_EQ(std::string::npos, r.out.find("computer resigns"));
@@ -374,21 +274,22 @@ TEST(SessionAnalysis, UndoDuringAnalysis) {
     expect_legal_line("new\n", std::string("e2e4\ne7e5\n") + moves_of(lines.back()));
 }
 
-// The summary line after the move of an "sd 6" search; with input sent while it thinks.
+// The last thinking line before the move of an "sd 6" search; with input sent while it thinks.
 std::string summary_after_move(const std::string& during_search) {
     Session s;
     go_after(s, std::string("post\n") + MIDDLEGAME + "sd 6\n");
-    EXPECT_TRUE(s.wait_for(THINKING, 10).found);
+    const Session::Reply first = s.wait_for(THINKING, 10);
+    EXPECT_TRUE(first.found);
     if (!during_search.empty()) s.send(during_search);
     const Session::Reply move = s.wait_for(MOVE_LINE + "|pong 3", 60);
     EXPECT_TRUE(move.found);
     EXPECT_TRUE(std::regex_match(move.line, std::regex(MOVE_LINE))) << "pong comes after the move";
-    const Session::Reply summary = s.wait_for(THINKING, 10);
-    EXPECT_TRUE(summary.found);
+    std::vector<std::string> lines = thinking_lines(move.before);
+    if (lines.empty()) lines.push_back(first.line);
     if (!during_search.empty()) {
         EXPECT_TRUE(s.wait_for("pong 3", 10).found);
     }
-    return summary.line;
+    return lines.back();
 }
 
 // A draw offer, a ping and the clocks wait for the move: the search is the same, node for

@@ -62,10 +62,10 @@ const PositionCase CASES[] = {
     // A finished position set up stays on the board; the draw goes out as the result line.
     {"setboard_fifty_count_reached",
      XB + "new\nforce\nsetboard 4k3/8/8/8/8/8/8/4K2R w - - 100 1\nping 1\nh1h2\nperft 1\n",
-     {"1/2-1/2 \\{50 move rule\\}", "pong 1", "perft 1: 5"}, {"Illegal move"}},
+     {"1/2-1/2 \\{50 move rule\\}", "pong 1", "# perft 1: 5"}, {"Illegal move"}},
     {"setboard_bare_kings_then_go",
      XB + "new\nsetboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\ngo\nping 1\nforce\ne1e2\nperft 1\n",
-     {"1/2-1/2 \\{Insufficient material\\}", "pong 1", "perft 1: 5"},
+     {"1/2-1/2 \\{Insufficient material\\}", "pong 1", "# perft 1: 5"},
      {"Illegal move", "^move "}},
     {"setboard_mated_claims_the_mate", XB + "setboard 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\nping 2\n",
      {"1-0 \\{White mates\\}", "pong 2"}, {"computer mates"}},

@@ -76,7 +76,7 @@ const IniCase CASES[] = {
     // own and the board stays whole (perft 2 of 1.e4 Nf6, the first legal reply).
     {"no_iterations_under_xboard", "*iterativ_search 0\n",
      "xboard\nprotover 2\nnew\nsd 3\ne2e4\n?\nperft 2\nquit\n",
-     {"move g8f6 ", "perft 2: 654"}},
+     {"move g8f6 ", "# perft 2: 654"}},
     {"no_iterations_at_the_console", "*iterativ_search 0\n", PLAY,
      {"iterativ_search              = off", BLACK_MOVE}},
 };

@@ -23,4 +23,21 @@ TEST(Bench, SignatureIsStableAndAsRecorded) {
                                   "update tests/data/bench_nodes.txt on purpose";
 }
 
+// bench runs at the built-in table whatever size was chosen, and gives the size back.
+TEST(Bench, SignatureAtEveryChosenTableSize) {
+    vintrel_test::engine_setup();
+    std::ifstream in(std::string(VINTREL_TEST_DATA) + "/bench_nodes.txt");
+    double recorded = 0;
+    in >> recorded;
+    for (long mb : {1L, 64L}) {
+        ASSERT_TRUE(vintrel::set_table_megabytes(mb));
+        const uint32_t entries = vintrel::table_entries();
+        EXPECT_EQ(vintrel::bench(false), recorded) << mb << " MB";
+        EXPECT_EQ(vintrel::table_entries(), entries) << mb << " MB";
+        EXPECT_EQ(vintrel::table_megabytes(), mb);
+    }
+    ASSERT_TRUE(vintrel::set_table_megabytes(vintrel::TABLE_MB_BUILTIN));
+    EXPECT_EQ(vintrel::hash_maxindex, 524287u);
+}
+
 }  // namespace

@@ -151,6 +151,118 @@ TEST_F(Driver, TheBoardComesBackWhole) {
     }
 }
 
+// --- limits of one search and thinking on the opponent's time ----------------------------------
+
+TEST_F(Driver, DepthNodeAndMateLimits) {
+    last_iteration = DEPTH_CAP;
+    search_depth_limit = 4;
+    search("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", DEPTH_CAP);
+    EXPECT_EQ(iteration, 4);
+    search_depth_limit = 0;
+
+    search_node_limit = 20000;
+    search("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8", DEPTH_CAP);
+    EXPECT_LT(tv_nodes, 20000 + 5000) << "the cap is looked at every few dozen nodes";
+    search_node_limit = 0;
+
+    // Mate in 2 (Kc7 then d7, or the like): found, the search ends without a depth to reach.
+    mate_limit_moves = 2;
+    search("k7/8/1K1P4/8/8/8/8/8 w - - 0 1", DEPTH_CAP);
+    EXPECT_GT(best_score[0], MATE_THRESHOLD);
+    EXPECT_LE(iteration, 6);
+    mate_limit_moves = 0;
+}
+
+TEST_F(Driver, SearchmovesNarrowTheRoot) {
+    // Only a2a3 and h2h4 are asked for; an unknown move is ignored.
+    root_filter_count = 3;
+    root_filter_fr[0] = SQ_A1 + 10, root_filter_to[0] = SQ_A1 + 20;
+    root_filter_fr[1] = SQ_A1 + 17, root_filter_to[1] = SQ_A1 + 37;
+    root_filter_fr[2] = SQ_A1 + 33, root_filter_to[2] = SQ_A1 + 44;
+    dummy_search = 0;
+    std::string m;
+    vintrel_test::capture_stdout(
+        [&] { m = search("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 3); });
+    EXPECT_TRUE(m == "a2a3" || m == "h2h4") << m;
+    EXPECT_EQ(mobilitet[0], 2);
+    // None of them legal: every move is searched.
+    root_filter_count = 1;
+    root_filter_fr[0] = SQ_A1 + 33;
+    vintrel_test::capture_stdout(
+        [&] { search("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 3); });
+    EXPECT_EQ(mobilitet[0], 20);
+    root_filter_count = 0;
+    dummy_search = 1;
+}
+
+// What the fake input says, by the hundredths since the search began.
+double ponder_test_start = 0, ponder_hit_at = -1;
+int ponder_hit_after = 0, ponder_answer = INPUT_PONDER_HIT;
+bool ponder_answered = false;
+int ponder_input() {
+    if (!ponder_answered && henttid() - ponder_test_start >= ponder_hit_after) {
+        ponder_answered = true;
+        return ponder_answer;
+    }
+    return INPUT_GO_ON;
+}
+void note_ponder_hit() { ponder_hit_at = henttid(); }
+
+class Ponder : public Driver {
+protected:
+    void start(int after, int answer) {
+        poll_input = 1;
+        input_stop_request = ponder_input;
+        on_ponder_hit = note_ponder_hit;
+        ponder_hit_after = after;
+        ponder_answer = answer;
+        ponder_answered = false;
+        ponder_hit_at = -1;
+        seconds_per_move = 0.3;  // "st 0.3": the move ends 0.22 s after the hit
+        secprmove = 0.3;
+        last_iteration = DEPTH_CAP;
+        pondering = 1;
+        ponder_test_start = henttid();
+    }
+    void TearDown() override {
+        input_stop_request = nullptr;
+        on_ponder_hit = nullptr;
+        pondering = 0;
+        seconds_per_move = 0;
+        secprmove = 0;
+        poll_input = 0;
+        Driver::TearDown();
+    }
+};
+
+const char* const MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+
+// No clock runs before the hit; after it the level's clock runs from that moment.
+TEST_F(Ponder, HitTurnsItIntoTheTimedSearch) {
+    start(60, INPUT_PONDER_HIT);  // past the 0.3 s of the level: no clock stopped it before
+    search(MIDDLEGAME, DEPTH_CAP);
+    const double end = henttid();
+    ASSERT_GE(ponder_hit_at, 0) << "the hit was reported";
+    EXPECT_EQ(pondering, 0);
+    EXPECT_GE(ponder_hit_at - ponder_test_start, 60);
+    EXPECT_LT(end - ponder_hit_at, 100) << "the time per move counts from the hit";
+    EXPECT_EQ(keyboard_stop, 0);
+    EXPECT_GE(iteration, 4) << "the iterations before the hit are kept";
+}
+
+// Stopped while pondering: no move is shown, the search says it is still a ponder search.
+TEST_F(Ponder, StopShowsNoMove) {
+    start(40, INPUT_MOVE_NOW);
+    noprint = 0;
+    dummy_search = 0;
+    const std::string out = vintrel_test::capture_stdout([&] { search(MIDDLEGAME, DEPTH_CAP); });
+    EXPECT_EQ(pondering, 1);
+    EXPECT_EQ(keyboard_stop, 1);
+    EXPECT_LT(ponder_hit_at, 0);
+    EXPECT_EQ(out.find("\nmove"), std::string::npos) << out;
+    EXPECT_GE(henttid() - ponder_test_start, 40) << "no clock ended it before";
+}
+
 // Waiting input as the front end reports it, for the stop tests below.
 int input_waits() { return INPUT_MOVE_NOW; }
 

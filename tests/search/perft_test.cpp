@@ -10,6 +10,7 @@
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/perft.h"
+#include "search/search.h"
 #include "support/fixture.h"
 
 namespace {
@@ -108,6 +109,46 @@ INSTANTIATE_TEST_SUITE_P(Reference, PerftSlow, ::testing::ValuesIn(load(true)));
 TEST(PerftData, HasTheWellKnownLines) {
     EXPECT_EQ(load(false).size() + load(true).size(), 209u);
     EXPECT_EQ(load(false, "perft960.txt").size(), 30u);  // every line under a million nodes
+}
+
+}  // namespace
+
+namespace {
+
+// A line of moves is legal only when each move is legal where it is made; the board stays.
+TEST(LegalLine, EachMoveWhereItIsMade) {
+    vintrel_test::engine_setup();
+    using vintrel::legal_line;
+    auto sq = [](const char* s) {
+        return static_cast<signed char>((s[0] - 'a' + 1) + 10 * (s[1] - '0' + 1));
+    };
+    struct Case {
+        const char* fen;
+        std::vector<std::string> moves;
+        bool legal;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"e2e4", "e7e5", "g1f3"}, true},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"e2e4", "e2e4"}, false},
+        // After the queen's check only an answer to it is legal: Qxf7 is not.
+        {"8/2k2p2/5Q2/8/8/8/7q/1K6 b - - 0 1", {"h2h1", "f6f7"}, false},
+        {"8/2k2p2/5Q2/8/8/8/7q/1K6 b - - 0 1", {"h2h1", "b1a2"}, true},
+        // The king may not step into the rook's line.
+        {"6r1/3P4/8/4K3/B7/8/7R/2k5 b - - 10 62", {"c1d2"}, false},
+        {"6r1/3P4/8/4K3/B7/8/7R/2k5 b - - 10 62", {"c1b1"}, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(vintrel::set_fen(c.fen)) << c.fen;
+        const vintrel::PositionRecord root = vintrel::p[0];
+        signed char fr[8], to[8];
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            fr[i] = sq(c.moves[i].c_str());
+            to[i] = sq(c.moves[i].c_str() + 2);
+        }
+        EXPECT_EQ(legal_line(fr, to, static_cast<int>(c.moves.size())), c.legal) << c.fen;
+        EXPECT_EQ(vintrel::p[0].key_id, root.key_id) << "the board stays";
+        EXPECT_EQ(vintrel::ply, 0);
+    }
 }
 
 }  // namespace

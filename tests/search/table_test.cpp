@@ -102,6 +102,46 @@ TEST_F(Table, ClearWritesEverySlotAsWriteHashWould) {
     init_hash();
 }
 
+// A size in MB gives the most 24-byte entries that fit, rounded down to a power of two.
+TEST_F(Table, SizeInMegabytesRoundsDownToAPowerOfTwo) {
+    struct Case { long mb; uint32_t entries; };
+    const Case cases[] = {{12, 524288}, {13, 524288}, {1, 32768}, {0, 32768}, {-5, 32768},
+                          {24, 1048576}, {256, 8388608}, {100000, 1u << 29}};
+    for (const Case& c : cases) EXPECT_EQ(table_entries_for(c.mb), c.entries) << c.mb;
+}
+
+// A larger table is used to its last slot; a smaller one refuses what lies beyond; the
+// built-in size comes back where it was.
+TEST_F(Table, ChosenSizeIsUsedWhole) {
+    ASSERT_TRUE(set_table_megabytes(48));
+    EXPECT_EQ(hash_maxindex, (1u << 21) - 1);
+    EXPECT_NE(compa, builtin_table);
+    hash = HashEntry{};
+    hash.idx = hash_maxindex, hash.fr = 35, hash.to = 55, hash.score = 123;
+    write_hash(hash_maxindex);
+    hash = HashEntry{};
+    force_read_hash(hash_maxindex);
+    EXPECT_EQ(hash.score, 123);
+    EXPECT_EQ(table_permill_used(), 0);  // only the last slot was written, the sample is the first
+    hash.fr = 35;
+    write_hash(3);
+    EXPECT_EQ(table_permill_used(), 1);
+
+    ASSERT_TRUE(set_table_megabytes(1));
+    EXPECT_EQ(hash_maxindex, 32767u);
+    EXPECT_EQ(compa, builtin_table);
+    const double errors = tv_hash_error;
+    write_hash(32768);
+    EXPECT_EQ(tv_hash_error, errors + 1);
+    happens[0] = '.';
+
+    ASSERT_TRUE(set_table_megabytes(TABLE_MB_BUILTIN));
+    EXPECT_EQ(hash_maxindex, 524287u);
+    EXPECT_EQ(table_megabytes(), TABLE_MB_BUILTIN);
+    force_read_hash(524287);
+    EXPECT_EQ(hash.fr, 0);  // cleared
+}
+
 TEST_F(Table, SlotBeyondTheTableIsRefused) {
     const double errors = tv_hash_error;
     write_hash(hash_maxindex + 1);

@@ -62,6 +62,10 @@ void play_a_game() {
                     !no_legal_move())
                     analyse_position();
                 startmovetime = henttid();
+                if (ponder_can_start()) {
+                    next = ponder_turn();
+                    continue;
+                }
                 std::signal(SIGINT, catch_sigint);
                 if (!xboard) printf("> ");
                 break;

@@ -54,8 +54,8 @@ constexpr CommandWord XBOARD_WORDS[] = {
     {"level", xb_level, WAIT, nullptr},
     {"computer", xb_ignore, WAIT, nullptr},
     {"help", xb_help, WAIT, nullptr},
-    {"hard", xb_ignore, WAIT, nullptr},
-    {"easy", xb_ignore, WAIT, nullptr},
+    {"hard", xb_hard, WAIT, nullptr},
+    {"easy", xb_easy, WAIT, nullptr},
     {"analyze", xb_analyze, WAIT, nullptr},
     {"post", xb_post, WAIT, nullptr},
     {"nopost", xb_nopost, WAIT, nullptr},
@@ -68,6 +68,9 @@ constexpr CommandWord XBOARD_WORDS[] = {
     {"remove", xb_remove, ABANDON, nullptr},
     {"variant", xb_variant, WAIT, nullptr},
     {".", nullptr, WAIT, answer_stat01},  // between searches a word that is no command
+    {"memory", xb_memory, WAIT, nullptr},
+    {"option", xb_option, WAIT, nullptr},
+    {"uci", xb_uci, WAIT, nullptr},
 };
 
 // Tested after the thinking time has been charged; anything else is taken as a move. A line

@@ -165,6 +165,34 @@ Next game_end() {
     return Next::top;
 }
 
+Searched play_the_searched_move(long record_offset) {
+    add_movetime(henttid() - startmovetime);
+    if (search_abandoned) {
+        // "force", "new", "undo" and the like came while it thought: no move is played.
+        intern = static_cast<signed char>(-intern);
+        root_list_stale = true;
+        return Searched::abandoned;
+    }
+    if (status != 3) print_time_line();
+    if (move_fr[0][0] == END_OF_LIST) return Searched::no_move;
+
+    note_predicted_reply();  // the search's line, before the move is made
+    print_console_tag(" mline4");
+    ++engine_moves;
+    last_ply = 1;
+    mainline_out_ply_zero = 0;  // so that mainline leaves the root pointer on the best move
+    mainline();
+    signed char from = best_move_fr[0], to = best_move_to[0];
+    keep_position_before_move(record_offset, true);
+    make_move(from, to, 1);
+    if (status == 3 && engine_moves % 8 == 0) printf("\n");
+    make_real_move();
+    note_position_after_move();
+    note_position_after_engine_move();
+    engine_moved_last = true;
+    return Searched::played;
+}
+
 // The engine plays the side to move; in self-play and ever-play turn after turn.
 Next engine_turn() {
     for (;;) {
@@ -176,28 +204,9 @@ Next engine_turn() {
         if (magic == 22) init_hash();
         const long record_offset = game_record_offset();
         computer_and_display();
-        add_movetime(henttid() - startmovetime);
-        if (search_abandoned) {
-            // "force", "new", "undo" and the like came while it thought: no move is played.
-            intern = static_cast<signed char>(-intern);
-            root_list_stale = true;
-            return Next::top;
-        }
-        if (status != 3) print_time_line();
-        if (move_fr[0][0] == END_OF_LIST) return Next::game_end;
-
-        print_console_tag(" mline4");
-        ++engine_moves;
-        last_ply = 1;
-        mainline_out_ply_zero = 0;  // so that mainline leaves the root pointer on the best move
-        mainline();
-        signed char from = best_move_fr[0], to = best_move_to[0];
-        keep_position_before_move(record_offset, true);
-        make_move(from, to, 1);
-        if (status == 3 && engine_moves % 8 == 0) printf("\n");
-        make_real_move();
-        note_position_after_move();
-        engine_moved_last = true;
+        const Searched searched = play_the_searched_move(record_offset);
+        if (searched == Searched::abandoned) return Next::top;
+        if (searched == Searched::no_move) return Next::game_end;
 
         if (status == 0 || status == 1) return Next::top;
         // The search looks for input only from iteration 3; shallower games are stopped here.

@@ -13,6 +13,7 @@ inline int saved_info_out = 0;        // info_out on entry, restored when game m
 inline bool root_list_stale = false;  // the root list is the last search's, not the position's
 inline bool analysis_waits = false;   // the analysis of this position ended by itself: wait for a line
 inline bool engine_moved_last = false;  // whether the last move on the board was the engine's
+inline bool ponder_on = false;        // "hard": think on the opponent's time
 
 // Game flow.
 void refresh_root_list();
@@ -23,6 +24,20 @@ Next game_end();
 // the loop then neither ends the game again nor resets the board.
 bool finished_position_kept();
 Next engine_turn();
+// After the engine's search (intern: the side to move): the move is played on the game board
+// and recorded, or not when the search was abandoned or found none.
+enum class Searched { abandoned, no_move, played };
+Searched play_the_searched_move(long record_offset);
+
+// Thinking on the opponent's time ("hard"). After the engine's move the search's line names
+// the reply it expects; at the top of the loop the engine plays that reply on the board and
+// searches without a clock. When the reply comes, the search goes on as the timed search of
+// the engine's next move and that move is played; any other line takes the reply back and is
+// read as it would have been.
+void note_predicted_reply();
+void note_position_after_engine_move();
+bool ponder_can_start();
+Next ponder_turn();
 
 // The xboard words.
 Next xb_go(const char* rest);
@@ -47,6 +62,11 @@ Next xb_post(const char* rest);
 Next xb_nopost(const char* rest);
 Next xb_ics(const char* rest);
 Next xb_xboard(const char* rest);
+Next xb_memory(const char* rest);
+Next xb_option(const char* rest);
+Next xb_hard(const char* rest);
+Next xb_easy(const char* rest);
+Next xb_uci(const char* rest);
 // One analysis search of the position on the board; it ends when a line arrives.
 void analyse_position();
 // The answers given at once while the engine analyses: "ping" (also between searches) and
@@ -67,6 +87,14 @@ Next cmd_bench(const char* rest);
 
 // The opponent's move, checked against the root list of the last refresh.
 Next typed_move(const char* word);
+// The move a word names on the board (coordinates with an optional promotion letter, or a
+// fischerandom castling text): its index in the root list (refreshed when stale) and the text
+// the records keep.
+enum class MoveWord { not_a_move, illegal, legal };
+MoveWord find_typed_move(const char* word, int& index, char played[8]);
+// Plays the root-list move at index as the opponent's: records, take-back, the game board;
+// intern becomes the colour not to move.
+void play_root_move(int index, const char* played);
 
 // One line of input: its first word looked up in the command table, else taken as a move.
 Next dispatch(char* line);

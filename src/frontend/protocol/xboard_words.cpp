@@ -10,11 +10,14 @@
 #include "frontend/protocol/numbers.h"
 #include "frontend/protocol/takeback.h"
 #include "frontend/records/output.h"
+#include "frontend/records/protocol_lines.h"
+#include "frontend/uci/uci_session.h"
 #include "position/setup.h"
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/game_state.h"
 #include "search/search.h"
+#include "search/table.h"
 
 namespace vintrel::loop {
 
@@ -131,12 +134,43 @@ Next xb_setboard(const char* rest) {
 }
 
 Next xb_protover(const char*) {
-    printf("feature colors=0 myname=\"Vintrel %s by the Vintrel team\"\n", VERSION_TEXT);
-    puts("feature time=1 pause=0 name=1 reuse=0 draw=1 analyze=1 setboard=1");
-    puts("feature sigint=0 sigterm=0 ics=1");
-    puts("feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"");
-    puts("feature ping=1");
-    puts("feature done=1");
+    protocol_line("feature colors=0 myname=\"Vintrel %s by the Vintrel team\"", VERSION_TEXT);
+    protocol_line("feature time=1 pause=0 name=1 reuse=0 draw=1 analyze=1 setboard=1");
+    protocol_line("feature sigint=0 sigterm=0 ics=1");
+    protocol_line("feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"");
+    protocol_line("feature ping=1");
+    // The table's size ("memory N") and the settings dialog; "# " lines are comments.
+    protocol_line("feature memory=1 debug=1");
+    protocol_line("feature option=\"Hash -spin %ld %ld %ld\"", TABLE_MB_BUILTIN, TABLE_MB_MIN,
+                  TABLE_MB_MAX);
+    protocol_line("feature option=\"Clear Hash -button\"");
+    protocol_line("feature done=1");
+    return Next::read;
+}
+
+// "memory N": the megabytes the table may take.
+Next xb_memory(const char* rest) {
+    long mb = 0;
+    if (read_whole_number(rest, TABLE_MB_MAX, mb) != NumberRead::ok || mb < TABLE_MB_MIN)
+        return refuse_number("memory");
+    if (!set_table_megabytes(mb)) printf("\nNo memory for a table of %ld MB; it stays as it was\n", mb);
+    return Next::read;
+}
+
+// "option NAME=VALUE" or "option NAME" (a button), as the features announce them.
+Next xb_option(const char* rest) {
+    if (strncmp(rest, "Hash=", 5) == 0) return xb_memory(rest + 5);
+    if (strncmp(rest, "Clear Hash", 10) == 0) init_hash();
+    return Next::read;
+}
+
+Next xb_hard(const char*) {
+    ponder_on = true;
+    return Next::read;
+}
+
+Next xb_easy(const char*) {
+    ponder_on = false;
     return Next::read;
 }
 
@@ -291,7 +325,7 @@ void analyse_position() {
     analysis_waits = keyboard_stop == 0;
 }
 
-void answer_ping(const char* rest) { printf("\npong %d\n", atoi(rest)); }
+void answer_ping(const char* rest) { protocol_line("pong %d", atoi(rest)); }
 
 void answer_stat01(const char*) {
     // time nodes depth moves-left moves-total current-move
@@ -322,9 +356,16 @@ Next xb_ics(const char* rest) {
     return Next::read;
 }
 
+// "uci" as the first command: the session goes on under UCI until its end.
+Next xb_uci(const char*) {
+    if (protocol != Protocol::console) return Next::read;  // one protocol per session
+    uci_session();
+    exit(0);
+}
+
 Next xb_xboard(const char*) {
-    xboard = 1;
-    puts("\nfeature done=0");  // a line of its own: the console prompt stands before it
+    enter_protocol(Protocol::cecp);
+    protocol_line("feature done=0");
     return Next::read;
 }
 

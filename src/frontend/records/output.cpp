@@ -7,6 +7,8 @@
 #include "eval/endgame.h"
 #include "eval/eval.h"
 #include "frontend/input/input.h"
+#include "frontend/notation/notation.h"
+#include "frontend/records/protocol_lines.h"
 #include "frontend/records/game_record.h"
 #include "position/board.h"
 #include "position/setup.h"
@@ -154,34 +156,82 @@ void print_iteration_start(int depth) {
     printf("\n%d %d %f %f ", depth, 0, timeusedthismove, tv_nodes);
 }
 
-// The root's best line in coordinate notation; when the line does not start with the move
-// shown (a mate-level result replaced it), the move alone.
-static void print_best_line() {
+// The root's best line in coordinate notation into out; when the line does not start with the
+// move shown (a mate-level result replaced it), the move alone.
+static void best_line_text(char* out, size_t size) {
     char text[8];
     const bool line_holds_move =
         pv_length[0] > 0 && pv_fr[0][0] == best_move_fr[0] && pv_to[0][0] == best_move_to[0];
     const int end = line_holds_move ? pv_length[0] : 1;
-    for (int j = 0; j < end; ++j) {
+    size_t used = 0;
+    out[0] = '\0';
+    for (int j = 0; j < end && used + 8 < size; ++j) {
         if (j == 0)
             coordinate_move_text(best_move_fr[0], best_move_to[0], text);
         else
             coordinate_move_text(pv_fr[0][j], pv_to[0][j], text);
-        printf(j == 0 ? "%s" : " %s", text);
+        used += static_cast<size_t>(snprintf(out + used, size - used, j == 0 ? "%s" : " %s", text));
     }
+}
+
+int mate_in_moves(int score) {
+    if (score > MATE_THRESHOLD) return (MATE - score + 1) / 2;
+    if (score < -MATE_THRESHOLD) return -((MATE + score + 1) / 2);
+    return 0;
+}
+
+int xboard_score(int score) {
+    const int n = mate_in_moves(score);
+    if (n > 0) return XBOARD_MATE + n;
+    if (n < 0) return -XBOARD_MATE + n;
+    return score;
+}
+
+void uci_score_text(int score, char* out, size_t size) {
+    const int n = mate_in_moves(score);
+    if (n != 0)
+        snprintf(out, size, "mate %d", n);
+    else
+        snprintf(out, size, "cp %d", score);
+}
+
+// The deepest ply the search entered (the statistics keep the plies up to the last slot).
+static int selective_depth(int depth) {
+    int deepest = depth;
+    for (int i = DEPTH_STAT_SLOTS - 1; i > deepest; --i)
+        if (tv_depth[i] > 0) {
+            deepest = i;
+            break;
+        }
+    return deepest;
 }
 
 bool print_thinking_line(int depth, int score) {
     if (!xboard) return false;
-    if (!show_pv) return true;
+    if (!show_pv && !under_uci()) return true;
+    // Under xboard a client waits for "pong" between the move and the reply: the search on the
+    // opponent's time keeps its lines to itself.
+    if (pondering && !under_uci()) return true;
     henttid();
-    printf("\n%d %d %d %d ", depth, score, static_cast<int>(timeusedthismove),
-           static_cast<int>(tv_nodes));
-    print_best_line();
-    printf("\n");
+    char line[PLY_SLOTS * 8 + 8];
+    best_line_text(line, sizeof line);
+    const double hundredths = timeusedthismove > 0 ? timeusedthismove : 0;
+    if (under_uci()) {
+        char score_text[24];
+        uci_score_text(score, score_text, sizeof score_text);
+        const double nps = hundredths > 0 ? tv_nodes * 100 / hundredths : 0;
+        protocol_line("info depth %d seldepth %d score %s nodes %.0f nps %.0f hashfull %d time %.0f pv %s",
+                      depth, selective_depth(depth), score_text, tv_nodes, nps,
+                      table_permill_used(), hundredths * 10, line);
+        return true;
+    }
+    protocol_line("%d %d %d %d %s", depth, xboard_score(score), static_cast<int>(hundredths),
+                  static_cast<int>(tv_nodes), line);
     return true;
 }
 
 void print_move() {
+    if (under_uci()) return;  // the UCI loop answers "bestmove" itself, once for every "go"
     if (status == 3) printf("  ");
     print_best_move_ply_zero(1);
     if (status != 3) printf("\n");
@@ -195,8 +245,7 @@ void print_move() {
     if (intern != wh_bl) return;
     my_best_score = intern == BLACK ? -best_score[0] : best_score[0];
     if (xboard) {
-        // The summary as a thinking line of its own; the whisper on a line after it.
-        print_thinking_line(it_out, my_best_score);
+        // The search's last thinking line stands before the move; none may follow it.
         if (icc) {
             printf("tellics whisper kibitz %d %d %d %8.0f ", it_out, my_best_score,
                    static_cast<int>(secprmove), tv_nodes);
@@ -342,7 +391,7 @@ void make_display() {
     // Outside game mode the statistics come first.
     if (gameplay != 1) print_statistics();
     print_move();
-    if (magic == 1) print_debug_block();
+    if (magic == 1 && !under_uci()) print_debug_block();  // its "info" line would be read
     score_previous_move = best_score[0];
     judge_test_position();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Search output: score and time texts, the move, the search-line view, the search trace.
+#include <cstddef>
 #include <cstdio>
 
 #include "frontend/input/input.h"        // xboard: the protocol mode, read by every printer
@@ -31,6 +32,12 @@ void print_move();
 // with the root's best line from pv_fr/pv_to, ended at once (nothing with "nopost"); returns
 // false at the console, where the search prints its own longer line.
 bool print_thinking_line(int depth, int score);
+// Mate scores: N moves to mate (negative: mated in N) for a score of the mover's view; 0 when
+// the score is no mate. xboard reads 100000 + N and -100000 - N; UCI "mate N".
+inline constexpr int XBOARD_MATE = 100000;
+int mate_in_moves(int score);
+int xboard_score(int score);
+void uci_score_text(int score, char* out, size_t size);
 // The line that opens an iteration; printed at the console only (an interface would read it
 // as thinking output with an empty line).
 void print_iteration_start(int depth);

@@ -75,6 +75,7 @@ void start() {
     vintrel::hash_maxindex = FUZZ_TABLE_ENTRIES;
     if (!vintrel::start_engine()) abort();
     vintrel::node_cap = SEARCH_NODE_CAP;
+    vintrel::table_mb_limit = FUZZ_TABLE_MB;  // "memory N", "Hash": within the copy's memory
     if (chdir(started_in) != 0) abort();
 
     if (__start___sancov_cntrs && __stop___sancov_cntrs > __start___sancov_cntrs) {

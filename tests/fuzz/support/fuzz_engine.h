@@ -26,6 +26,7 @@ inline constexpr int PERFT_DEPTH_CAP = 2;     // perft 2 of the 218-move positio
 // The sanitizers and coverage slow a search to some 20,000 nodes a second.
 inline constexpr double SEARCH_NODE_CAP = 500;
 inline constexpr unsigned FUZZ_TABLE_ENTRIES = 1u << 13;  // transposition table slots (a power of 2)
+inline constexpr long FUZZ_TABLE_MB = 4;  // the largest table "memory" or "Hash" may ask for
 
 // Once per process (LLVMFuzzerInitialize): a fresh empty working directory, standard output to
 // /dev/null, the engine's start-up.
