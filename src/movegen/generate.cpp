@@ -27,17 +27,6 @@ const signed char grid[BOARD_CELLS] = {
 };
 // clang-format on
 
-// One bounded store: a full list drops the move and counts it, never writes past the ply's slots.
-static inline void store_move(int from, int to) {
-    if (move_point >= MAX_MOVES) {
-        ++list_full;
-        return;
-    }
-    move_fr[ply][move_point] = static_cast<signed char>(from);
-    move_to[ply][move_point] = static_cast<signed char>(to);
-    ++move_point;
-}
-
 int pawncovered(int square) {
     if (!variant) return 0;
     const int c = sq[square];
@@ -46,44 +35,80 @@ int pawncovered(int square) {
     return 0;
 }
 
-void w_attack_quiet(int square) {
-    if (!quiet) return;
-    const int c = sq[square];
-    if (c >= -1) return;  // only an enemy man on the square matters
-    if (attack_b_min[square] == NO_BLACK_ATTACK) {
-        quiet = 0;
-        return;
-    }
-    const int attacker = attack_w_min[square];
-    if (attacker < -c && !(attacker == KNIGHT && c == -BISHOP)) quiet = 0;
+namespace {
+
+// The steps of a move table: where they are, how many, whether a walk repeats them.
+struct Steps {
+    const signed char* step;
+    int count;
+    bool slides;
+};
+
+// The standard tables' steps, in their order (the queen's are the king's).
+constexpr signed char ROOK_STEPS[] = {-1, 10, 1, -10};
+constexpr signed char BISHOP_STEPS[] = {9, 11, -9, -11};
+constexpr signed char KNIGHT_STEPS[] = {8, 19, 21, 12, -8, -19, -21, -12};
+constexpr signed char KING_STEPS[] = {-1, 9, 10, 11, 1, -9, -10, -11};
+
+// A working table's steps, read up to its terminator.
+Steps table_steps(const signed char* table) {
+    int n = 0;
+    while (n + 1 < MOVE_TABLE_BYTES && table[n + 1] != TABLE_END) ++n;
+    return {table + 1, n, table[0] == SLIDING_RANGE};
 }
 
-void b_attack_quiet(int square) {
-    if (!quiet) return;
-    const int c = sq[square];
-    if (c <= 1) return;
-    if (attack_w_min[square] == NO_WHITE_ATTACK) {
-        quiet = 0;
+// Whether a working table is the standard one (range, steps, terminator).
+bool is_standard(const signed char* table, const signed char* standard, int bytes) {
+    return std::memcmp(table, standard, static_cast<size_t>(bytes)) == 0;
+}
+
+// A white pawn on h2 or below may step twice, one on a7 or above promotes; black's the other way.
+constexpr int RANK_STEP = 10;
+constexpr int LAST_OF_RANK_2 = SQ_H1 + RANK_STEP;
+constexpr int FIRST_OF_RANK_7 = SQ_A8 - RANK_STEP;
+
+// The most moves one man of a kind can have with the standard tables.
+constexpr int MOST_PAWN_MOVES = 12, MOST_ROOK_MOVES = 14, MOST_BISHOP_MOVES = 13,
+              MOST_KNIGHT_MOVES = 8, MOST_KING_MOVES = 8, MOST_QUEEN_MOVES = 27,
+              MOST_CASTLINGS = 2;
+
+// A pass writes its moves here first, each into the next slot whether it keeps it or not (no
+// branch on what a step met), and hands the kept ones to the ply's list: so nothing is written
+// into a list past its last move. The pass of the standard tables never needs more room than
+// full lists of men can use; the pass of any tables tests each store.
+constexpr int SCRATCH_MOVES = 1024;
+static_assert(PILI_SQUARES * (MOST_PAWN_MOVES + MOST_ROOK_MOVES + MOST_BISHOP_MOVES +
+                              MOST_KNIGHT_MOVES + MOST_QUEEN_MOVES) +
+                      MOST_KING_MOVES + MOST_CASTLINGS + 1 <=
+                  SCRATCH_MOVES,
+              "room for the standard pass");
+signed char scratch_fr[SCRATCH_MOVES], scratch_to[SCRATCH_MOVES];
+
+// n bytes from the scratch list to a ply's, none past them: 16 at a time, the last 16 (which
+// overlap the ones before) ending at n.
+[[gnu::always_inline]] inline void copy_moves(signed char* to, const signed char* from, int n) {
+    constexpr int CHUNK = 16;
+    if (n < CHUNK) {
+        for (int i = 0; i < n; ++i) to[i] = from[i];
         return;
     }
-    const int attacker = -attack_b_min[square];
-    if (attacker < c && !(attacker == KNIGHT && c == BISHOP)) quiet = 0;
+    for (int i = 0; i + CHUNK <= n; i += CHUNK) std::memcpy(to + i, from + i, CHUNK);
+    std::memcpy(to + n - CHUNK, from + n - CHUNK, CHUNK);
 }
 
 // Whether the first checking man attacks along its line beyond the king.
-static inline bool checker_is_slider() {
+bool checker_is_slider() {
     const int c = sq[sq_checking_man];
-    const int a = c < 0 ? -c : c;
-    switch (a) {
-        case ROOK: return rook[0] == 7;
-        case BISHOP: return bishop[0] == 7;
-        case QUEEN: return queen[0] == 7;
-        case KNIGHT: return knight[0] == 7;
+    switch (c < 0 ? -c : c) {
+        case ROOK: return rook[0] == SLIDING_RANGE;
+        case BISHOP: return bishop[0] == SLIDING_RANGE;
+        case QUEEN: return queen[0] == SLIDING_RANGE;
+        case KNIGHT: return knight[0] == SLIDING_RANGE;
         default: return false;
     }
 }
 
-static inline void record_check(int step, int from, int king_square) {
+void record_check(int step, int from, int king_square) {
     if (checking_direction1 == 0) {
         checking_direction1 = static_cast<signed char>(step);
         sq_checking_man = static_cast<signed char>(from);
@@ -93,206 +118,16 @@ static inline void record_check(int step, int from, int king_square) {
     }
 }
 
-// One man's walk, for one side and one mode: the side's attack table, the quiet test and the
-// check on the way, in full mode the moves as well. What cannot change during the walk (the
-// side, the mode, whether anything filters a move at all) is settled before it.
-// The steps of a working move table, read up to its terminator.
-struct TableSteps {
-    const signed char* table;
-    bool has(int i) const { return table[i + 1] != TABLE_END; }
-    int at(int i) const { return table[i + 1]; }
-    bool slides() const { return table[0] == 7; }
-};
-
-// The steps of a standard table, known to the compiler.
-template <int N, bool SLIDES>
-struct FixedSteps {
-    const int (&step)[N];
-    bool has(int i) const { return i < N; }
-    int at(int i) const { return step[i]; }
-    bool slides() const { return SLIDES; }
-};
-
-template <bool WHITE_SIDE, bool FULL, typename Steps>
-static inline void walk_man(const Steps& steps, int from, int code) {
-    signed char* const attack = WHITE_SIDE ? attack_w_min : attack_b_min;
-    const int enemy_king = WHITE_SIDE ? sqbk : sqwk;
-    const bool is_king = code == (WHITE_SIDE ? KING : -KING);
-    const bool slides = steps.slides();
-    // Off check, outside a double check and outside gridchess every move of a man is stored.
-    const bool filtered = FULL && (checking_direction1 != 0 || only_kingmoves_from != 0 ||
-                                   chess_variant == CODE_GRIDCHESS);
-    // The list's end in a local: the walk's stores cannot then make the compiler read it again.
-    signed char* const fr_out = move_fr[ply];
-    signed char* const to_out = move_to[ply];
-    int point = move_point;
-    auto store = [&](int s) {
-        if (point >= MAX_MOVES) {
-            ++list_full;
-            return;
-        }
-        fr_out[point] = static_cast<signed char>(from);
-        to_out[point] = static_cast<signed char>(s);
-        ++point;
-    };
-    for (int i = 0; steps.has(i); ++i) {
-        const int d = steps.at(i);
-        for (int s = from + d;; s += d) {
-            const int target = sq[s];
-            if (target == BORDER) break;
-            if (WHITE_SIDE ? code < attack[s] : code > attack[s]) {
-                attack[s] = static_cast<signed char>(code);
-                if (WHITE_SIDE)
-                    w_attack_quiet(s);
-                else
-                    b_attack_quiet(s);
-                if (s == enemy_king) {
-                    if (FULL)
-                        make2_move_status = 1;
-                    else
-                        record_check(d, from, s);
-                }
-            }
-            if (WHITE_SIDE ? target > 1 : target < -1) break;  // an own man: defended, not a move
-            if (FULL) {
-                if (is_king) {
-                    const bool enemy_pawn_attacks =
-                        WHITE_SIDE ? (sq[s + 9] == -PAWN || sq[s + 11] == -PAWN)
-                                   : (sq[s - 9] == PAWN || sq[s - 11] == PAWN);
-                    // Stepping on along the checking line stays in check only from a slider;
-                    // a pawn, or a leaper of a variant, reaches no further than it already does.
-                    if ((d == checking_direction1 && checker_is_slider()) ||
-                        (d == checking_direction2 &&
-                         sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN)) ||
-                        enemy_pawn_attacks)
-                        break;
-                    if (!(chess_variant == CODE_GRIDCHESS && grid[s] == grid[from])) store(s);
-                } else if (!filtered ||
-                           !((checking_direction1 != 0 && !sq_avoid_check[s]) ||
-                             (only_kingmoves_from && from != only_kingmoves_from) ||
-                             (chess_variant == CODE_GRIDCHESS && grid[s] == grid[from]))) {
-                    store(s);
-                }
-            }
-            if (target != EMPTY || !slides) break;
-        }
-    }
-    move_point = static_cast<decltype(move_point)>(point);
-}
-
-// The man on from, unless it is to be skipped; a square without a man is reported.
-static inline bool man_to_walk(int from, int& code) {
-    if (chess_variant == 1 && pawncovered(from)) return false;
-    code = sq[from];
-    if (!is_man(code)) {
-        printf(" ingen brik til ch1:%d", from);
-        if (gen_moves_mode == ATTACK_MODE) printf(" gen_moves_mode equal only_attack");
-        printf(" black queen=%d", pilibq[0]);
-        shop();
-        return false;
-    }
-    return true;
-}
-
-template <typename Steps>
-static inline void walk_for_side_and_mode(const Steps& steps, int from, int code) {
-    const bool full = gen_moves_mode == FULL_MODE;
-    if (wh_bl == WHITE) {
-        if (full)
-            walk_man<true, true>(steps, from, code);
-        else
-            walk_man<true, false>(steps, from, code);
-    } else {
-        if (full)
-            walk_man<false, true>(steps, from, code);
-        else
-            walk_man<false, false>(steps, from, code);
-    }
-}
-
-void generate_moves_2(const signed char* table, int from) {
-    int code = 0;
-    if (man_to_walk(from, code)) walk_for_side_and_mode(TableSteps{table}, from, code);
-}
-
-// The standard tables' steps, in their order.
-constexpr int ROOK_STEPS[4] = {-1, 10, 1, -10};
-constexpr int BISHOP_STEPS[4] = {9, 11, -9, -11};
-constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-constexpr int KING_STEPS[8] = {-1, 9, 10, 11, 1, -9, -10, -11};  // the queen's as well
-
-template <int N, bool SLIDES>
-static void walk_standard(const int (&steps)[N], int from) {
-    int code = 0;
-    if (man_to_walk(from, code)) walk_for_side_and_mode(FixedSteps<N, SLIDES>{steps}, from, code);
-}
-
-// Whether a working table is the standard one (range, steps, terminator).
-static bool is_standard(const signed char* table, const signed char* standard, int bytes) {
-    return std::memcmp(table, standard, static_cast<size_t>(bytes)) == 0;
-}
-
-void pawnmove_into_array(int from, int to, int base) {
-    if (checking_direction1 != 0 && !sq_avoid_check[to] && to != p[ply].ep_square) return;
-    // Pawns obey the grid only in gridchess, like every other man there.
-    if (chess_variant == CODE_GRIDCHESS && grid[to] == grid[from]) return;
-    const bool seventh = wh_bl == WHITE ? from > 80 : from < 39;
-    if (!seventh || base == 0) {
-        store_move(from, to);
-        return;
-    }
-    store_move(from, base);  // queen first
-    if (chess_variant == CODE_SHATRANJ) return;  // every shatranj promotion is the same ferz
-    const bool root_worse = (intern == WHITE && best_score[0] < draw_score) ||
-                            (intern == BLACK && best_score[0] > draw_score);
-    if (perft_all_promotions || tv_pat > 0 || root_worse) {
-        store_move(from, base + 1);
-        store_move(from, base + 2);
-    }
-    store_move(from, base + 3);
-}
-
-// One pawn, for one side: pushes (full mode, no double check), then the captures towards
-// 9 x f and 11 x f with their attack entries, quiet tests and checks.
-template <bool WHITE_SIDE>
-static void walk_pawn(int from) {
-    constexpr int f = WHITE_SIDE ? 1 : -1;
-    constexpr int code = PAWN * f;
-    const bool full_mode = gen_moves_mode == FULL_MODE;
-    const bool full = full_mode && only_kingmoves_from == 0;
-    const int enemy_king = WHITE_SIDE ? sqbk : sqwk;
-    if (full && sq[from + 10 * f] == EMPTY) {
-        pawnmove_into_array(from, from + 10 * f, 116);
-        const bool home = WHITE_SIDE ? from <= 38 : from >= 81;
-        if (chess_variant != CODE_SHATRANJ && home && sq[from + 20 * f] == EMPTY)
-            pawnmove_into_array(from, from + 20 * f, 0);
-    }
-    constexpr int steps[2] = {9 * f, 11 * f};
-    constexpr int bases[2] = {111, 121};
-    for (int k = 0; k < 2; ++k) {
-        const int t = from + steps[k];
-        if (WHITE_SIDE) {
-            attack_w_min[t] = static_cast<signed char>(code);
-            w_attack_quiet(t);
-        } else {
-            attack_b_min[t] = static_cast<signed char>(code);
-            b_attack_quiet(t);
-        }
-        if (t == enemy_king) {
-            if (!full_mode)
-                record_check(steps[k], from, t);
-            else
-                make2_move_status = 1;  // a pawn can take the king: the last move was illegal
-        }
-        if (full && ((WHITE_SIDE ? sq[t] < -1 : (sq[t] > 1 && sq[t] != BORDER)) ||
-                     (t == p[ply].ep_square && t != 0)))
-            pawnmove_into_array(from, t, bases[k]);
-    }
+void report_no_man(int from) {
+    printf(" ingen brik til ch1:%d", from);
+    if (gen_moves_mode == ATTACK_MODE) printf(" gen_moves_mode equal only_attack");
+    printf(" black queen=%d", pilibq[0]);
+    shop();
 }
 
 // Every square between king and its target and between rook and its target is empty, apart
 // from the two men themselves.
-static bool castling_960_way_free(int king_sq, int rook_sq, int king_to, int rook_to) {
+bool castling_960_way_free(int king_sq, int rook_sq, int king_to, int rook_to) {
     const int spans[2][2] = {{king_sq, king_to}, {rook_sq, rook_to}};
     for (const auto& span : spans) {
         const int lo = span[0] < span[1] ? span[0] : span[1];
@@ -303,72 +138,73 @@ static bool castling_960_way_free(int king_sq, int rook_sq, int king_to, int roo
     return true;
 }
 
-// fischerandom: the castlings of the rights kept, as the king taking its own rook. Whether the
-// king passes an attacked square is judged with the enemy attack table (illegal_king_move).
-static void generate_castlings_960() {
+// The castling candidates of the side to move (no attack tests), into fr/to; their number.
+// fischerandom: the castlings of the rights kept, as the king taking its own rook; whether the
+// king passes an attacked square is judged later with the enemy attack table (illegal_king_move).
+int castlings(int fr[MOST_CASTLINGS], int to[MOST_CASTLINGS]) {
     const bool white = wh_bl == WHITE;
-    const int king_sq = white ? sqwk : sqbk;
     const PositionRecord& rec = p[ply];
-    const int rights[2] = {white ? rec.castle_w_short : rec.castle_b_short,
-                           white ? rec.castle_w_long : rec.castle_b_long};
-    const int rooks[2] = {castle_rook_square[white ? CASTLE_W_SHORT : CASTLE_B_SHORT],
-                          castle_rook_square[white ? CASTLE_W_LONG : CASTLE_B_LONG]};
-    for (int i = 0; i < 2; ++i) {
-        if (rights[i] != 1 || rooks[i] == 0 || sq[rooks[i]] != ROOK * wh_bl) continue;
-        int king_to = 0, rook_to = 0;
-        castling_960_targets(king_sq, rooks[i], king_to, rook_to);
-        if (castling_960_way_free(king_sq, rooks[i], king_to, rook_to))
-            store_move(king_sq, rooks[i]);
-    }
-}
-
-void generate_pawn_moves(int from) {
-    if (chess_variant == 1 && pawncovered(from)) return;
-    if (wh_bl == WHITE)
-        walk_pawn<true>(from);
-    else
-        walk_pawn<false>(from);
-}
-
-static void generate_castlings() {
+    const int shortright = white ? rec.castle_w_short : rec.castle_b_short;
+    const int longright = white ? rec.castle_w_long : rec.castle_b_long;
+    int n = 0;
     if (chess_variant == CODE_FISCHERANDOM) {
-        generate_castlings_960();
-        return;
+        const int king_sq = white ? sqwk : sqbk;
+        const int rights[2] = {shortright, longright};
+        const int rooks[2] = {castle_rook_square[white ? CASTLE_W_SHORT : CASTLE_B_SHORT],
+                              castle_rook_square[white ? CASTLE_W_LONG : CASTLE_B_LONG]};
+        for (int i = 0; i < 2; ++i) {
+            if (rights[i] != 1 || rooks[i] == 0 || sq[rooks[i]] != ROOK * wh_bl) continue;
+            int king_to = 0, rook_to = 0;
+            castling_960_targets(king_sq, rooks[i], king_to, rook_to);
+            if (castling_960_way_free(king_sq, rooks[i], king_to, rook_to)) {
+                fr[n] = king_sq;
+                to[n++] = rooks[i];
+            }
+        }
+        return n;
     }
-    const int base = wh_bl == WHITE ? 0 : 70;  // black: every square + 70
+    const int base = white ? 0 : SQ_A8 - SQ_A1;  // black: every square of the eighth rank
     const int k = KING * wh_bl, r = ROOK * wh_bl;
-    const PositionRecord& rec = p[ply];
-    const int shortright = wh_bl == WHITE ? rec.castle_w_short : rec.castle_b_short;
-    const int longright = wh_bl == WHITE ? rec.castle_w_long : rec.castle_b_long;
     auto empty = [&](int s) { return sq[s + base] == EMPTY; };
     // A right left set by a position string never moves an empty square or another man.
     if (sq[SQ_E1 + base] == k) {
-        if (shortright == 1 && sq[SQ_H1 + base] == r && empty(SQ_F1) && empty(SQ_G1))
-            store_move(SQ_E1 + base, SQ_G1 + base);
+        if (shortright == 1 && sq[SQ_H1 + base] == r && empty(SQ_F1) && empty(SQ_G1)) {
+            fr[n] = SQ_E1 + base;
+            to[n++] = SQ_G1 + base;
+        }
         if (longright == 1 && sq[SQ_A1 + base] == r && empty(SQ_D1) && empty(SQ_C1) &&
-            empty(SQ_B1))
-            store_move(SQ_E1 + base, SQ_C1 + base);
+            empty(SQ_B1)) {
+            fr[n] = SQ_E1 + base;
+            to[n++] = SQ_C1 + base;
+        }
     } else if (chess_variant == CODE_WILDCASTLE && sq[SQ_D1 + base] == k) {
         if (shortright == 1 && sq[SQ_H1 + base] == r && empty(SQ_E1) && empty(SQ_F1) &&
-            empty(SQ_G1))
-            store_move(SQ_D1 + base, SQ_G1 + base);
+            empty(SQ_G1)) {
+            fr[n] = SQ_D1 + base;
+            to[n++] = SQ_G1 + base;
+        }
         // d1-c1 would only repeat the plain king step, so the long right gives no castling here.
     }
+    return n;
 }
 
-// The most moves one man of a kind can have: a walk that has this much room left in the list
-// stores without testing for a full list.
-constexpr int MOST_PAWN_MOVES = 12, MOST_ROOK_MOVES = 14, MOST_BISHOP_MOVES = 13,
-              MOST_LEAPER_MOVES = 8, MOST_QUEEN_MOVES = 27;
+enum PassMode { ATTACKS, MOVES, MOVES_FILTERED };
 
-// The pass of standard chess: every working table the standard one, no man skipped or walked
-// twice, no gridchess, and the enemy king (if any) on a square holding an enemy man. The check
-// and the quiet test then only matter where a walk ends on an enemy man, and what the plain
-// walk decides per man or per square (side, mode, filter) is settled once a pass. A man the
-// pass does not know (its square holds another code, or the list is nearly full) is handed to
-// the plain walk with the pass's state.
-template <bool WHITE_SIDE, bool FULL, bool FILTERED>
-struct StandardPass {
+// One pass over the side's men, for one side and one mode (attacks only; moves; moves with
+// the check, double-check or grid filter). What cannot change during the pass is settled
+// before it: the side, the mode, whether a move may be filtered at all.
+//
+// STANDARD: every working table the standard one, standard rules (no man skipped or walked
+// twice, no grid, every pawn may step twice), both kings on squares holding their own codes.
+// The steps are compiled in, the check and the quiet test only matter where a step meets an
+// enemy man, and the moves are kept by flags; a list square holding another man than its
+// list's makes the pass give up, to be taken again by the rules as written. Otherwise the
+// pass reads the working tables and the variants' rules, and asks for the enemy king's square
+// wherever an attack lands, as the rules are written.
+template <bool WHITE_SIDE, int MODE, bool STANDARD>
+struct Pass {
+    static constexpr bool FULL = MODE != ATTACKS;
+    static constexpr bool FILTERED = MODE == MOVES_FILTERED;
     static constexpr int F = WHITE_SIDE ? 1 : -1;
     static constexpr signed char OTHER_NONE = WHITE_SIDE ? NO_BLACK_ATTACK : NO_WHITE_ATTACK;
     // The tables by name, not by pointer: the compiler then knows that a store to one leaves
@@ -379,158 +215,231 @@ struct StandardPass {
     const int ep_square = p[ply].ep_square;
     const int dir1 = checking_direction1, dir2 = checking_direction2;  // fixed in full mode
     const int kingmoves_from = only_kingmoves_from;
-    signed char* const fr_out = move_fr[ply];
-    signed char* const to_out = move_to[ply];
+    const bool grid_rule = !STANDARD && chess_variant == CODE_GRIDCHESS;
+    const bool checker_slides = FILTERED && dir1 != 0 && checker_is_slider();
     long point = 0;  // long, like the walk's squares: no widening per store
     unsigned char still_quiet = quiet;
     bool king_hit = false;  // full mode: the enemy king can be captured
 
-    static bool own(int t) { return WHITE_SIDE ? t > 1 : t < -1; }
     static bool enemy(int t) { return WHITE_SIDE ? t < -1 : t > 1; }
     static bool improves(int code, int a) { return WHITE_SIDE ? code < a : code > a; }
-    // The square's entry after the man of code attacks it: the cheaper of the two. Written
-    // whether it changes or not, so no branch waits on the table.
-    [[gnu::always_inline]] void mark(long s, int code) {
-        const int a = attack[s];
-        attack[s] = static_cast<signed char>(improves(code, a) ? code : a);
-    }
 
-    [[gnu::always_inline]] void store(int from, int to) {
-        fr_out[point] = static_cast<signed char>(from);
-        to_out[point] = static_cast<signed char>(to);
-        ++point;
-    }
-    // Whether the check and double-check filter lets a move of a man other than the king pass.
-    [[gnu::always_inline]] bool passes(int from, long to) const {
-        return !FILTERED || !((dir1 != 0 && !sq_avoid_check[to]) ||
-                              (kingmoves_from != 0 && from != kingmoves_from));
-    }
-    // A move written in the next slot and kept only if keep: no branch on whether the walk
-    // ends in a capture. The slot is inside the list (a known man has room for all its moves);
-    // one not kept is written over by the next move, or lies past the list's end.
+    // The move into the scratch list's next slot, counted only if keep. The pass of any tables
+    // stores by a branch, and never past the scratch list.
     [[gnu::always_inline]] void put(int from, long to, bool keep) {
-        fr_out[point] = static_cast<signed char>(from);
-        to_out[point] = static_cast<signed char>(to);
+        if (!STANDARD) {
+            if (!keep) return;
+            if (point < SCRATCH_MOVES) {
+                scratch_fr[point] = static_cast<signed char>(from);
+                scratch_to[point] = static_cast<signed char>(to);
+            }
+            ++point;
+            return;
+        }
+        scratch_fr[point] = static_cast<signed char>(from);
+        scratch_to[point] = static_cast<signed char>(to);
         point += keep;
     }
-    // w_attack_quiet / b_attack_quiet of a square holding the enemy man t, code just stored.
-    [[gnu::always_inline]] void hit_enemy(long s, int t, int code, int d, int from) {
-        // Once not quiet, never quiet again in the pass: the test is taken without a branch.
+    // Whether the check, double-check and grid filters let a move of a man other than the
+    // king pass (to on the board).
+    [[gnu::always_inline]] bool passes(int from, long to) const {
+        return !FILTERED || !((dir1 != 0 && !sq_avoid_check[to]) ||
+                              (kingmoves_from != 0 && from != kingmoves_from) ||
+                              (grid_rule && grid[to] == grid[from]));
+    }
+
+    // The enemy king's square attacked: a check in attack mode, the last move illegal in full.
+    [[gnu::always_inline]] void king_reached(long s, int d, int from) {
+        if (FULL)
+            king_hit = true;
+        else
+            record_check(d, from, static_cast<int>(s));
+    }
+    // The quiet test of an enemy man t on s whose entry the man of code has just improved;
+    // once not quiet, never quiet again in the pass, so the test is taken without a branch.
+    [[gnu::always_inline]] void quiet_test(long s, int t, int code) {
         const int attacker = WHITE_SIDE ? code : -code;
         const int victim = WHITE_SIDE ? -t : t;
         const bool loose = (other[s] == OTHER_NONE) |
                            ((attacker < victim) & !((attacker == KNIGHT) & (victim == BISHOP)));
         still_quiet = static_cast<unsigned char>(still_quiet & !loose);
-        if (s == enemy_king) {
-            if (FULL)
-                king_hit = true;
-            else
-                record_check(d, from, static_cast<int>(s));
-        }
+    }
+    // The attack entry of an empty square s: the cheaper of the two, written whether it
+    // changes or not, so no branch waits on the table.
+    [[gnu::always_inline]] void mark(long s, int code, int d, int from) {
+        const int a = attack[s];
+        const bool better = improves(code, a);
+        attack[s] = static_cast<signed char>(better ? code : a);
+        if (!STANDARD && better && s == enemy_king) king_reached(s, d, from);
     }
     // A square reached by a step, t its content (border, empty, own or enemy man): its attack
     // entry with no branch on what the step met, and an enemy man's tests. A border cell's
-    // entry is read and written back as it was; one a knight's leap reaches past the tables
-    // (FAR) is taken for cell 0.
-    template <bool FAR = false>
+    // entry is read and written back as it was; one a leap or a long step reaches past the
+    // table (FAR) is taken for cell 0.
+    template <bool FAR>
     [[gnu::always_inline]] void reach(long s, int t, int code, int d, int from) {
         const bool on = t != BORDER;
         const long q = FAR && !on ? 0 : s;
         const int a = attack[q];
         const bool better = on & improves(code, a);
         attack[q] = static_cast<signed char>(better ? code : a);
-        if (better & enemy(t)) hit_enemy(s, t, code, d, from);
+        if (STANDARD) {
+            if (better & enemy(t)) {
+                quiet_test(s, t, code);
+                if (s == enemy_king) king_reached(s, d, from);
+            }
+        } else {
+            if (better && enemy(t)) quiet_test(s, t, code);
+            if (better && s == enemy_king) king_reached(s, d, from);
+        }
     }
+
+    // One step direction d of a man other than the own king.
     [[gnu::always_inline]] void slide(int from, int code, long d) {
         long s = from + d;
         int t = sq[s];
         while (t == EMPTY) {
-            mark(s, code);
+            mark(s, code, static_cast<int>(d), from);
             if (FULL) put(from, s, passes(from, s));
             s += d;
             t = sq[s];
         }
         // The walk's last square: border, own man (defended) or enemy man (a capture).
-        reach(s, t, code, d, from);
-        const bool ok = FULL && passes(from, s);
-        if (FULL) put(from, s, enemy(t) & ok);
+        reach<!STANDARD>(s, t, code, static_cast<int>(d), from);
+        if (FULL) {
+            if (STANDARD) {
+                const bool ok = passes(from, s);
+                put(from, s, enemy(t) & ok);
+            } else {
+                put(from, s, enemy(t) && passes(from, s));
+            }
+        }
     }
     [[gnu::always_inline]] void leap(int from, int code, long d) {
         const long s = from + d;
         const int t = sq[s];
-        reach<true>(s, t, code, d, from);
-        const bool ok = FULL && passes(from, s);
-        if (FULL) put(from, s, ((t == EMPTY) | enemy(t)) & ok);
+        reach<true>(s, t, code, static_cast<int>(d), from);
+        if (FULL) {
+            const bool free = (t == EMPTY) | enemy(t);
+            if (STANDARD) {
+                const bool ok = passes(from, s);
+                put(from, s, free & ok);
+            } else {
+                put(from, s, free && passes(from, s));
+            }
+        }
     }
-
-    void hand_over() {
-        move_point = static_cast<int>(point);
-        quiet = still_quiet;
-        make2_move_status = king_hit ? 1 : 0;
+    // A man other than the own king, with a table's steps read as the walk goes.
+    [[gnu::always_inline]] void man(int from, int code, const Steps& steps) {
+        for (int i = 0; i < steps.count; ++i) {
+            if (steps.slides)
+                slide(from, code, steps.step[i]);
+            else
+                leap(from, code, steps.step[i]);
+        }
     }
-    void take_back() {
-        point = move_point;
-        still_quiet = quiet;
-        king_hit = make2_move_status != 0;
-    }
-    // The plain walk of one man, on the pass's state.
-    void plain(const signed char* table, int from) {
-        hand_over();
-        generate_moves_2(table, from);
-        take_back();
-    }
-    // Whether the man on from is walked here: its own code there and room for all its moves.
-    bool knows(int from, int code, int most) const {
-        return sq[from] == code && (!FULL || point <= MAX_MOVES - most);
-    }
-
-    // Whether pawnmove_into_array's filter lets a pawn's move pass.
-    [[gnu::always_inline]] bool pawn_passes(long to) const {
-        return !FILTERED || dir1 == 0 || sq_avoid_check[to] || to == ep_square;
-    }
-    // pawnmove_into_array.
-    [[gnu::always_inline]] void pawn_store(int from, int to, int base) {
-        if (!pawn_passes(to)) return;
-        const bool seventh = WHITE_SIDE ? from > 80 : from < 39;
-        if (!seventh || base == 0) {
-            store(from, to);
+    // A man of the standard tables, its steps compiled in: the knight's leaps, or the sliders'
+    // eight lines in the queen's order, of which a rook walks the even ones (its own order)
+    // and a bishop the odd ones.
+    static constexpr unsigned LEAPS = 0, ROOK_LINES = 0x55, BISHOP_LINES = 0xaa,
+                              QUEEN_LINES = 0xff;
+    [[gnu::always_inline]] void standard_man(int from, int code, unsigned lines) {
+        if (FILTERED) {
+            // In check the lines go in a loop (most moves are refused there): a fraction of
+            // the code of one copy of the walk per line.
+            const signed char* const steps = lines == LEAPS          ? KNIGHT_STEPS
+                                             : lines == ROOK_LINES   ? ROOK_STEPS
+                                             : lines == BISHOP_LINES ? BISHOP_STEPS
+                                                                     : KING_STEPS;
+            const int count = lines == ROOK_LINES || lines == BISHOP_LINES ? 4 : 8;
+#pragma GCC unroll 1
+            for (int i = 0; i < count; ++i) {
+                if (lines == LEAPS)
+                    leap(from, code, steps[i]);
+                else
+                    slide(from, code, steps[i]);
+            }
             return;
         }
-        store(from, base);  // queen first
+        if (lines == LEAPS) {
+            for (const int d : KNIGHT_STEPS) leap(from, code, d);
+            return;
+        }
+        if (lines & 1) slide(from, code, KING_STEPS[0]);
+        if (lines & 2) slide(from, code, KING_STEPS[1]);
+        if (lines & 4) slide(from, code, KING_STEPS[2]);
+        if (lines & 8) slide(from, code, KING_STEPS[3]);
+        if (lines & 16) slide(from, code, KING_STEPS[4]);
+        if (lines & 32) slide(from, code, KING_STEPS[5]);
+        if (lines & 64) slide(from, code, KING_STEPS[6]);
+        if (lines & 128) slide(from, code, KING_STEPS[7]);
+    }
+
+    // One line d of the own king (code: its square's), which no check filter binds but its
+    // own: a step on along a slider's checking line, or away from a second checker that is no
+    // pawn, or onto a square an enemy pawn attacks stays in check and is not stored (nor is the
+    // rest of its line). ONE_STEP: a standard king's step, kept by a flag.
+    template <bool ONE_STEP>
+    [[gnu::always_inline]] void king_line(int from, int code, int d, bool slides) {
+        for (long s = from + d;; s += d) {
+            const int t = sq[s];
+            reach<true>(s, t, code, d, from);
+            if (!FULL) {
+                if (ONE_STEP || t != EMPTY || !slides) break;
+                continue;
+            }
+            const bool free = (t == EMPTY) | enemy(t);
+            if (!ONE_STEP && !free) break;  // off the board or an own man
+            const bool pawn_attacks =
+                WHITE_SIDE ? ((sq[s + 9] == -PAWN) | (sq[s + 11] == -PAWN))
+                           : ((sq[s - 9] == PAWN) | (sq[s - 11] == PAWN));
+            bool stays = pawn_attacks;
+            if (FILTERED)
+                stays = stays || (d == dir1 && checker_slides) ||
+                        (d == dir2 && sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN));
+            if (ONE_STEP) {
+                put(from, s, free & !stays);
+                break;
+            }
+            if (stays) break;
+            put(from, s, !(grid_rule && grid[s] == grid[from]));
+            if (t != EMPTY || !slides) break;
+        }
+    }
+    [[gnu::always_inline]] void own_king(int from, int code, const Steps& steps) {
+        for (int i = 0; i < steps.count; ++i)
+            king_line<false>(from, code, steps.step[i], steps.slides);
+    }
+    [[gnu::always_inline]] void standard_king(int from) {
+        if (FILTERED) {
+#pragma GCC unroll 1
+            for (const int d : KING_STEPS) king_line<true>(from, KING * F, d, false);
+            return;
+        }
+        for (const int d : KING_STEPS) king_line<true>(from, KING * F, d, false);
+    }
+
+    // Whether the pawn move's filters let it pass (the en-passant capture answers any check).
+    [[gnu::always_inline]] bool pawn_passes(int from, long to) const {
+        return !FILTERED || ((dir1 == 0 || sq_avoid_check[to] || to == ep_square) &&
+                             !(grid_rule && grid[to] == grid[from]));
+    }
+    // A pawn's move to the last rank: the queen first, rook and bishop only where they may
+    // matter (a stalemate met in this search, or the root side doing worse than a draw), the
+    // knight last; shatranj promotes to the ferz alone.
+    void promote(int from, long to, int base) {
+        if (!pawn_passes(from, to)) return;
+        put(from, base, true);
         if (chess_variant == CODE_SHATRANJ) return;
         const bool root_worse = (intern == WHITE && best_score[0] < draw_score) ||
                                 (intern == BLACK && best_score[0] > draw_score);
         if (perft_all_promotions || tv_pat > 0 || root_worse) {
-            store(from, base + 1);
-            store(from, base + 2);
+            put(from, base + 1, true);
+            put(from, base + 2, true);
         }
-        store(from, base + 3);
+        put(from, base + 3, true);
     }
-    // walk_pawn.
-    [[gnu::always_inline]] void pawn(int from) {
-        const bool moves = FULL && (!FILTERED || kingmoves_from == 0);
-        const bool seventh = WHITE_SIDE ? from > 80 : from < 39;
-        if (moves && seventh) {
-            // The promotions, seldom met: kept by branches.
-            if (sq[from + 10 * F] == EMPTY) pawn_store(from, from + 10 * F, 116);
-            pawn_capture<true>(from, 9 * F, 111, true);
-            pawn_capture<true>(from, 11 * F, 121, true);
-            return;
-        }
-        if (moves) {
-            // The pushes are kept by flags, not branches. The pawns all together never fill
-            // a list, so their slots are inside it.
-            const long one = from + 10 * F, two = from + 20 * F;
-            const bool home = WHITE_SIDE ? from <= 38 : from >= 81;
-            const bool step = sq[one] == EMPTY;
-            put(from, one, step & pawn_passes(one));
-            const bool jump = step & home & (sq[two] == EMPTY) & (chess_variant != CODE_SHATRANJ);
-            put(from, two, jump & pawn_passes(two));
-        }
-        pawn_capture<false>(from, 9 * F, 111, moves);
-        pawn_capture<false>(from, 11 * F, 121, moves);
-    }
-    // One capture step of a pawn, with its attack entry, quiet test and check.
+    // One capture step of a pawn: its attack entry (border cells included), quiet test and check.
     template <bool PROMOTES>
     [[gnu::always_inline]] void pawn_capture(int from, int step, int base, bool moves) {
         const long t = from + step;
@@ -539,84 +448,159 @@ struct StandardPass {
         // outside the table.
         (attack + from)[step] = static_cast<signed char>(PAWN * F);
         const bool hit = enemy(target);
-        if (hit) hit_enemy(t, target, PAWN * F, step, from);
+        if (hit) quiet_test(t, target, PAWN * F);
+        if (STANDARD ? hit && t == enemy_king : t == enemy_king) king_reached(t, step, from);
         if (!moves) return;
         // t is never 0 (a pawn stands on the board), the en-passant square of none.
         const bool takes = hit | (t == ep_square);
         if (PROMOTES) {
-            if (takes) pawn_store(from, static_cast<int>(t), base);
+            if (takes) promote(from, t, base);
+        } else if (STANDARD) {
+            const bool ok = pawn_passes(from, t);
+            put(from, t, takes & ok);
         } else {
-            put(from, t, takes & pawn_passes(t));
+            put(from, t, takes && pawn_passes(from, t));
         }
     }
-    [[gnu::always_inline]] void own_king_walk(int from) {
-        for (const int d : KING_STEPS) {
-            const long s = from + d;
-            const int t = sq[s];
-            reach(s, t, KING * F, d, from);
-            if (!FULL) continue;
-            const bool enemy_pawn_attacks =
-                WHITE_SIDE ? ((sq[s + 9] == -PAWN) | (sq[s + 11] == -PAWN))
-                           : ((sq[s - 9] == PAWN) | (sq[s - 11] == PAWN));
-            bool keep = ((t == EMPTY) | enemy(t)) & !enemy_pawn_attacks;
-            // In check: stepping on along a slider's line, or away from a second checker that
-            // is no pawn, stays in check.
-            if (FILTERED && keep &&
-                ((d == dir1 && checker_is_slider()) ||
-                 (d == dir2 && sq[from - d] != (WHITE_SIDE ? -PAWN : PAWN))))
-                keep = false;
-            put(from, s, keep);
+    // Pushes (moves, no double check), then the captures towards 9 x f and 11 x f.
+    [[gnu::always_inline]] void pawn(int from) {
+        const bool moves = FULL && (!FILTERED || kingmoves_from == 0);
+        const bool seventh = WHITE_SIDE ? from >= FIRST_OF_RANK_7 : from <= LAST_OF_RANK_2;
+        if (moves && seventh) {
+            // The promotions, seldom met: kept by branches.
+            if (sq[from + 10 * F] == EMPTY) promote(from, from + 10 * F, PROMOTE_BY_10);
+            pawn_capture<true>(from, 9 * F, PROMOTE_BY_9, true);
+            pawn_capture<true>(from, 11 * F, PROMOTE_BY_11, true);
+            return;
         }
-    }
-    // The men of one list: the standard steps, or the plain walk for a man the pass cannot vouch for.
-    template <bool LEAPS, int N>
-    [[gnu::always_inline]] void men(const signed char* list, int code, int most,
-                                    const signed char* table, const int (&steps)[N]) {
-        for (int i = 0; i < PILI_SQUARES && list[i] != 0 && !king_hit; ++i) {
-            const int from = list[i];
-            if (!knows(from, code, most)) {
-                plain(table, from);
-                continue;
-            }
-            for (const int d : steps) {
-                if (LEAPS)
-                    leap(from, code, d);
-                else
-                    slide(from, code, d);
+        if (moves) {
+            const long one = from + 10 * F, two = from + 20 * F;
+            const bool home = WHITE_SIDE ? from <= LAST_OF_RANK_2 : from >= FIRST_OF_RANK_7;
+            const bool step = sq[one] == EMPTY;
+            const bool jump = step & home & (sq[two] == EMPTY) &
+                              (STANDARD || chess_variant != CODE_SHATRANJ);
+            if (STANDARD) {
+                const bool ok_one = pawn_passes(from, one), ok_two = pawn_passes(from, two);
+                put(from, one, step & ok_one);
+                put(from, two, jump & ok_two);
+            } else {
+                put(from, one, step && pawn_passes(from, one));
+                put(from, two, jump && pawn_passes(from, two));
             }
         }
+        pawn_capture<false>(from, 9 * F, PROMOTE_BY_9, moves);
+        pawn_capture<false>(from, 11 * F, PROMOTE_BY_11, moves);
     }
 
-    [[gnu::always_inline]] void run() {
-        const signed char* const pawns = WHITE_SIDE ? piliwp : pilibp;
-        // The pawns come first: all of them together never fill a list.
-        static_assert(PILI_SQUARES * MOST_PAWN_MOVES <= MAX_MOVES, "the pawns fill a list");
-        for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !king_hit; ++i) pawn(pawns[i]);
-        men<false>(WHITE_SIDE ? piliwr : pilibr, ROOK * F, MOST_ROOK_MOVES, rook, ROOK_STEPS);
-        men<false>(WHITE_SIDE ? piliwb : pilibb, BISHOP * F, MOST_BISHOP_MOVES, bishop,
-                   BISHOP_STEPS);
-        men<true>(WHITE_SIDE ? piliwn : pilibn, KNIGHT * F, MOST_LEAPER_MOVES, knight,
-                  KNIGHT_STEPS);
-        const int own_king = WHITE_SIDE ? sqwk : sqbk;
-        if (own_king != 0 && !king_hit) {
-            if (!knows(own_king, KING * F, MOST_LEAPER_MOVES))
-                plain(king, own_king);
-            else
-                own_king_walk(own_king);
+    // The man on from, unless the rules skip it or no man stands there (reported).
+    [[gnu::always_inline]] bool walked(int from, int& code) const {
+        if (chess_variant == 1 && pawncovered(from)) return false;
+        code = sq[from];
+        if (is_man(code)) return true;
+        report_no_man(from);
+        return false;
+    }
+
+    // The men of one list of the standard pass, each of the list's own code; false at a
+    // square that holds any other.
+    template <int KIND, unsigned LINES>
+    [[gnu::always_inline]] bool standard_list(const signed char* list) {
+        for (int i = 0; i < PILI_SQUARES && list[i] != 0 && !king_hit; ++i) {
+            const int from = list[i];
+            if (sq[from] != KIND * F) return false;
+            standard_man(from, KIND * F, LINES);
         }
-        men<false>(WHITE_SIDE ? piliwq : pilibq, QUEEN * F, MOST_QUEEN_MOVES, queen, KING_STEPS);
-        hand_over();
-        if (FULL && kingmoves_from == 0 && !king_hit) generate_castlings();
+        return true;
+    }
+
+    // The whole pass. The standard one gives up (false) on a list square that does not hold
+    // a man of the side other than its king, which it leaves to the rules as written.
+    bool run() {
+        const signed char* const pawns = WHITE_SIDE ? piliwp : pilibp;
+        for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !king_hit; ++i) {
+            if (!STANDARD && chess_variant == 1 && pawncovered(pawns[i])) continue;
+            pawn(pawns[i]);
+        }
+        // Rooks, bishops, knights, the king, queens: one loop, so each walk is compiled once.
+        enum { ROOKS, BISHOPS, KNIGHTS, THE_KING, QUEENS, KINDS };
+        const int king_sq = WHITE_SIDE ? sqwk : sqbk;
+        const signed char king_list[2] = {
+            static_cast<signed char>(STANDARD || chess_variant != 1 ? king_sq : 0), 0};
+        const signed char* const lists[KINDS] = {WHITE_SIDE ? piliwr : pilibr,
+                                                 WHITE_SIDE ? piliwb : pilibb,
+                                                 WHITE_SIDE ? piliwn : pilibn, king_list,
+                                                 WHITE_SIDE ? piliwq : pilibq};
+        static constexpr unsigned LINES[KINDS] = {ROOK_LINES, BISHOP_LINES, LEAPS, LEAPS,
+                                                  QUEEN_LINES};
+        Steps steps[KINDS] = {};
+        if (!STANDARD) {
+            const signed char* const tables[KINDS] = {rook, bishop, knight, king, queen};
+            for (int k = 0; k < KINDS; ++k) steps[k] = table_steps(tables[k]);
+        }
+        // chancellor, archbishop: each queen walks again with the knight's steps.
+        const bool twice =
+            !STANDARD && (chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP);
+        if (STANDARD) {
+            if (!standard_list<ROOK, ROOK_LINES>(lists[ROOKS])) return false;
+            if (!standard_list<BISHOP, BISHOP_LINES>(lists[BISHOPS])) return false;
+            if (!standard_list<KNIGHT, LEAPS>(lists[KNIGHTS])) return false;
+            if (king_sq != 0 && !king_hit) standard_king(king_sq);
+            if (!standard_list<QUEEN, QUEEN_LINES>(lists[QUEENS])) return false;
+        }
+#pragma GCC unroll 1
+        for (int k = 0; k < (STANDARD ? 0 : KINDS); ++k) {
+            const signed char* const list = lists[k];
+            for (int i = 0; i < PILI_SQUARES && list[i] != 0 && !king_hit; ++i) {
+                const int from = list[i];
+                if (STANDARD) {
+                    const int code = sq[from];
+                    if (k == THE_KING) {
+                        standard_king(from);
+                    } else {
+                        if (code == KING * F || !is_man(code)) return false;
+                        standard_man(from, code, LINES[k]);
+                    }
+                    continue;
+                }
+                const int walks = k == QUEENS && twice ? 2 : 1;
+                for (int w = 0; w < walks && !king_hit; ++w) {
+                    int code = 0;
+                    if (!walked(from, code)) continue;
+                    const Steps& st = steps[w == 0 ? k : KNIGHTS];
+                    if (code == KING * F)
+                        own_king(from, code, st);
+                    else
+                        man(from, code, st);
+                }
+            }
+        }
+        if (FULL && kingmoves_from == 0 && !king_hit && (STANDARD || chess_variant != 1)) {
+            int fr[MOST_CASTLINGS], to[MOST_CASTLINGS];
+            const int n = castlings(fr, to);
+            for (int i = 0; i < n; ++i) put(fr[i], to[i], true);
+        }
+        // The kept moves to the ply's list, as many as it holds; the rest are counted.
+        const int kept = point < MAX_MOVES ? static_cast<int>(point) : MAX_MOVES;
+        list_full += static_cast<int>(point) - kept;
+        if (FULL) {
+            copy_moves(move_fr[ply], scratch_fr, kept);
+            copy_moves(move_to[ply], scratch_to, kept);
+        }
+        move_point = kept;
+        quiet = still_quiet;
+        make2_move_status = king_hit ? 1 : 0;
+        return true;
     }
 };
 
-// Whether this pass may be the standard one (see StandardPass).
-static bool standard_pass_applies() {
+// Whether the pass may be the standard one (see Pass).
+bool standard_pass_applies(bool white) {
     if (!standard_steps || chess_variant == 1 || chess_variant == CODE_GRIDCHESS ||
-        chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP)
+        chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP ||
+        chess_variant == CODE_SHATRANJ)
         return false;
-    const bool white = wh_bl == WHITE;
-    const int enemy_king = white ? sqbk : sqwk;
+    const int own_king = white ? sqwk : sqbk, enemy_king = white ? sqbk : sqwk;
+    if (own_king != 0 && sq[own_king] != KING * wh_bl) return false;
     const int k = sq[enemy_king];
     if (enemy_king != 0 && !(white ? k < -1 : k > 1)) return false;
     return is_standard(rook, nc_rook, 6) && is_standard(bishop, nc_bishop, 6) &&
@@ -624,15 +608,41 @@ static bool standard_pass_applies() {
            is_standard(queen, nc_queen, 10);
 }
 
+// The standard pass for side, mode and filter; false when it gave up.
 template <bool WHITE_SIDE>
-static void standard_pass(bool full, bool filtered) {
-    if (!full)
-        StandardPass<WHITE_SIDE, false, false>().run();
-    else if (!filtered)
-        StandardPass<WHITE_SIDE, true, false>().run();
-    else
-        StandardPass<WHITE_SIDE, true, true>().run();
+bool standard_pass(bool full, bool filtered) {
+    if (!full) return Pass<WHITE_SIDE, ATTACKS, true>().run();
+    if (!filtered) return Pass<WHITE_SIDE, MOVES, true>().run();
+    return Pass<WHITE_SIDE, MOVES_FILTERED, true>().run();
 }
+// The pass of any tables. Every list of moves goes through the filters, which let all pass
+// off check, out of a double check and outside gridchess: one walk less to compile.
+template <bool WHITE_SIDE>
+void table_pass(bool full) {
+    if (!full)
+        Pass<WHITE_SIDE, ATTACKS, false>().run();
+    else
+        Pass<WHITE_SIDE, MOVES_FILTERED, false>().run();
+}
+
+template <bool WHITE_SIDE>
+void pass_of_side(bool standard, bool full) {
+    const bool filtered = full && (checking_direction1 != 0 || only_kingmoves_from != 0);
+    if (standard) {
+        // What the standard pass may have written before it gave up is written again.
+        const signed char dir1 = checking_direction1, dir2 = checking_direction2,
+                          checker = sq_checking_man, king_square = sq_checked_king;
+        if (standard_pass<WHITE_SIDE>(full, filtered)) return;
+        checking_direction1 = dir1, checking_direction2 = dir2;
+        sq_checking_man = checker, sq_checked_king = king_square;
+        signed char* const table = WHITE_SIDE ? attack_w_min : attack_b_min;
+        const signed char* const tmpl = WHITE_SIDE ? attack_w_nul : attack_b_nul;
+        for (int s = FIRST_SQUARE; s < ATTACK_CELLS; ++s) table[s] = tmpl[s];
+    }
+    table_pass<WHITE_SIDE>(full);
+}
+
+}  // namespace
 
 void generate_moves() {
     const bool white = wh_bl == WHITE;
@@ -642,70 +652,13 @@ void generate_moves() {
     move_point = 0;
     make2_move_status = 0;  // each pass gives its own verdict; a stale one would empty every list
     only_kingmoves_from = 0;
-    if (checking_direction2 != 0 && gen_moves_mode == FULL_MODE)
-        only_kingmoves_from = white ? sqwk : sqbk;
-    if (standard_pass_applies()) {
-        const bool full = gen_moves_mode == FULL_MODE;
-        const bool filtered = full && (checking_direction1 != 0 || only_kingmoves_from != 0);
-        if (white)
-            standard_pass<true>(full, filtered);
-        else
-            standard_pass<false>(full, filtered);
-        return;
-    }
-
-    const signed char* pawns = white ? piliwp : pilibp;
-    const signed char* rooks = white ? piliwr : pilibr;
-    const signed char* bishops = white ? piliwb : pilibb;
-    const signed char* knights = white ? piliwn : pilibn;
-    const signed char* queens = white ? piliwq : pilibq;
-
-    for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !make2_move_status; ++i)
-        generate_pawn_moves(pawns[i]);
-    // Standard tables (checked once a pass) are walked with their steps compiled in.
-    const bool on = standard_steps;
-    const bool std_rook = on && is_standard(rook, nc_rook, 6);
-    const bool std_bishop = on && is_standard(bishop, nc_bishop, 6);
-    const bool std_knight = on && is_standard(knight, nc_knight, 10);
-    const bool std_king = on && is_standard(king, nc_king, 10);
-    const bool std_queen = on && is_standard(queen, nc_queen, 10);
-    for (int i = 0; i < PILI_SQUARES && rooks[i] != 0 && !make2_move_status; ++i) {
-        if (std_rook)
-            walk_standard<4, true>(ROOK_STEPS, rooks[i]);
-        else
-            generate_moves_2(rook, rooks[i]);
-    }
-    for (int i = 0; i < PILI_SQUARES && bishops[i] != 0 && !make2_move_status; ++i) {
-        if (std_bishop)
-            walk_standard<4, true>(BISHOP_STEPS, bishops[i]);
-        else
-            generate_moves_2(bishop, bishops[i]);
-    }
-    for (int i = 0; i < PILI_SQUARES && knights[i] != 0 && !make2_move_status; ++i) {
-        if (std_knight)
-            walk_standard<8, false>(KNIGHT_STEPS, knights[i]);
-        else
-            generate_moves_2(knight, knights[i]);
-    }
-    const int own_king = white ? sqwk : sqbk;
-    if (chess_variant != 1 && own_king != 0 && !make2_move_status) {
-        if (std_king)
-            walk_standard<8, false>(KING_STEPS, own_king);
-        else
-            generate_moves_2(king, own_king);
-    }
-    for (int i = 0; i < PILI_SQUARES && queens[i] != 0 && !make2_move_status; ++i) {
-        if (std_queen)
-            walk_standard<8, true>(KING_STEPS, queens[i]);
-        else
-            generate_moves_2(queen, queens[i]);
-        if ((chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP) &&
-            !make2_move_status)
-            generate_moves_2(knight, queens[i]);
-    }
-    if (gen_moves_mode == FULL_MODE && only_kingmoves_from == 0 && chess_variant != 1 &&
-        !make2_move_status)
-        generate_castlings();
+    const bool full = gen_moves_mode == FULL_MODE;
+    if (checking_direction2 != 0 && full) only_kingmoves_from = white ? sqwk : sqbk;
+    const bool standard = standard_pass_applies(white);
+    if (white)
+        pass_of_side<true>(standard, full);
+    else
+        pass_of_side<false>(standard, full);
 }
 
 void turn_sqavoid(int mark) {
@@ -755,7 +708,7 @@ int illegal_king_move(int from, int to) {
         }
     }
     if (attacked(to)) return 1;
-    const int base = white ? 0 : 70;
+    const int base = white ? 0 : SQ_A8 - SQ_A1;
     if (from == SQ_E1 + base && to == SQ_G1 + base)
         return attacked(SQ_E1 + base) || attacked(SQ_F1 + base);
     if (from == SQ_E1 + base && to == SQ_C1 + base)
