@@ -183,7 +183,7 @@ CommandLine read_options(int argc, const char* const* argv) {
 void print_usage(FILE* to) {
     fprintf(to,
             "Usage: vintrel [OPTION]...  or  vintrel FILE.pgn\n"
-            "Without arguments Vintrel is the engine, for an xboard interface or the console.\n"
+            "Without arguments Vintrel is the engine, for an xboard or UCI interface or the console.\n"
             "  --pgn FILE            rate the annotated games of a PGN file (as vintrel FILE)\n"
             "  --scores mover|next   with --pgn: scores from the side that moved, or the next\n"
             "  --suite FILE          run every position of a test file (EPD or Vintrel's own)\n"
