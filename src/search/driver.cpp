@@ -27,6 +27,14 @@ static bool in_root_filter(int from, int to) {
     return false;
 }
 
+// Moves root entry i down to slot kept (kept <= i) when the root list is compacted.
+static void keep_root_entry(int i, int kept) {
+    move_fr[0][kept] = move_fr[0][i];
+    move_to[0][kept] = move_to[0][i];
+    move_value[0][kept] = move_value[0][i];
+    move_premat[0][kept] = move_premat[0][i];
+}
+
 void gen_moves_ply_zero() {
     const signed char saved_ply = ply;
     ply = 0;
@@ -50,11 +58,7 @@ void gen_moves_ply_zero() {
     for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
         if (abs_i(move_value[0][i]) == SKIP_VALUE && bishoppair != 21) continue;
         if (filtered && !in_root_filter(move_fr[0][i], move_to[0][i])) continue;
-        move_fr[0][kept] = move_fr[0][i];
-        move_to[0][kept] = move_to[0][i];
-        move_value[0][kept] = move_value[0][i];
-        move_premat[0][kept] = move_premat[0][i];
-        ++kept;
+        keep_root_entry(i, kept++);
     }
     move_fr[0][kept] = END_OF_LIST;
     mobilitet[0] = kept;
@@ -355,11 +359,7 @@ static void keep_legal_root_moves() {
         const bool legal = make2_move_status != 1;
         while (ply > 0) undo_move();
         if (!legal) continue;
-        move_fr[0][kept] = move_fr[0][i];
-        move_to[0][kept] = move_to[0][i];
-        move_value[0][kept] = move_value[0][i];
-        move_premat[0][kept] = move_premat[0][i];
-        ++kept;
+        keep_root_entry(i, kept++);
     }
     move_fr[0][kept] = END_OF_LIST;
     mobilitet[0] = kept;
