@@ -142,7 +142,7 @@ static bool attacker_on(const signed char* board, int s, int code) {
 
 // Whether side by attacks the square, with the working move tables of the variant: the walks of
 // the generator taken backwards from the square.
-static bool square_attacked(const signed char* board, int square, int by) {
+bool square_attacked(const signed char* board, int square, int by) {
     if (attacker_on(board, square - 9 * by, PAWN * by) ||
         attacker_on(board, square - 11 * by, PAWN * by))
         return true;

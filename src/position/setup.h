@@ -34,4 +34,8 @@ bool set_fen(const char* fen);
 
 std::size_t strlcpy(char* destination, const char* source);  // at most 255 characters + 0
 
+// Whether side by (WHITE or BLACK) attacks the square on a board laid out as sq (border pads
+// included), with the working move tables of the variant in force.
+bool square_attacked(const signed char* board, int square, int by);
+
 }  // namespace vintrel

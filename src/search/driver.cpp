@@ -13,6 +13,7 @@
 #include "position/setup.h"
 #include "search/advance.h"
 #include "search/clock.h"
+#include "search/perft.h"
 #include "search/retreat.h"
 #include "search/search.h"
 #include "search/table.h"
@@ -37,6 +38,7 @@ static void keep_root_entry(int i, int kept) {
 
 void gen_moves_ply_zero() {
     const signed char saved_ply = ply;
+    keep_root_board();
     ply = 0;
     move_pointer[0] = 0;
     enemy_attack_pass();

@@ -10,6 +10,7 @@
 #include "frontend/records/output.h"
 #include "movegen/generate.h"
 #include "position/setup.h"
+#include "position/variants.h"
 #include "search/advance.h"
 #include "search/clock.h"
 #include "search/game_state.h"
@@ -113,6 +114,61 @@ bool legal_line(const signed char* fr, const signed char* to, int length) {
     perft_all_promotions = saved_all;
     last_ply = saved_last;
     return legal;
+}
+
+void keep_root_board() { std::memcpy(root_board_cells, board_cells, sizeof root_board_cells); }
+
+int legal_prefix_from_root(const signed char* fr, const signed char* to, int length) {
+    // In extinct a king may be left attacked: its capture is a way to win, not an illegal move.
+    if (chess_variant == CODE_EXTINCT) return length;
+    signed char cells[BOARD_PAD + BOARD_CELLS + BOARD_PAD];
+    std::memcpy(cells, root_board_cells, sizeof cells);
+    signed char* const b = cells + BOARD_PAD;
+    for (int k = 0; k < length; ++k) {
+        const int from = fr[k];
+        int target = to[k];
+        if (from < FIRST_SQUARE || from > LAST_SQUARE) return k;
+        const int man = b[from];
+        if (man == EMPTY || man == BORDER) return k;  // the line left the board it was made on
+        const int side = man > 0 ? WHITE : BLACK;
+        int lands = man;
+        if (target >= FIRST_PROMOTION && target <= LAST_PROMOTION) {
+            int step = 0, kind = 0;
+            unpack_promotion(target, step, kind);
+            target = from + side * step;
+            lands = kind * side;
+        }
+        if (target < FIRST_SQUARE || target > LAST_SQUARE || b[target] == BORDER) return k;
+        const bool is_king = man == KING * side;
+        const bool own_rook_taken = is_king && b[target] == ROOK * side;  // fischerandom castling
+        const int file_step = target - from;
+        if (own_rook_taken) {
+            const bool short_side = target > from;
+            const int rank_a = from - (tablin[from] - 1);  // the a-file square of the rank
+            b[from] = EMPTY;
+            b[target] = EMPTY;
+            b[rank_a + (short_side ? 6 : 2)] = static_cast<signed char>(man);
+            b[rank_a + (short_side ? 5 : 3)] = static_cast<signed char>(ROOK * side);
+        } else {
+            if (is_king && (file_step == 2 || file_step == -2)) {  // castling as the king's step
+                const int rook_from = file_step > 0 ? from + 3 : from - 4;
+                const int rook_to = from + file_step / 2;
+                if (b[rook_from] == ROOK * side) {
+                    b[rook_to] = b[rook_from];
+                    b[rook_from] = EMPTY;
+                }
+            }
+            if ((man == PAWN || man == -PAWN) && b[target] == EMPTY && (file_step % 10) != 0)
+                b[target - 10 * side] = EMPTY;  // en passant
+            b[target] = static_cast<signed char>(lands);
+            b[from] = EMPTY;
+        }
+        int king_square = 0;
+        for (int s = FIRST_SQUARE; s <= LAST_SQUARE && king_square == 0; ++s)
+            if (b[s] == KING * side) king_square = s;
+        if (king_square != 0 && square_attacked(b, king_square, -side)) return k;
+    }
+    return length;
 }
 
 double perft(int depth) { return perft_divide(depth, false); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "position/board.h"
 // perft: leaf count of the legal-move tree, walked with the search's own steps.
 
 namespace vintrel {
@@ -19,5 +20,14 @@ bool legal_line(const signed char* fr, const signed char* to, int length);
 double perft(int depth);                 // from the position on the board
 double perft_divide(int depth, bool print);  // prints each root move and its count
 void perft_command(const char* arguments);   // "perft DEPTH [FEN]"
+
+// The search's root position, kept when its root list is made: the board the thinking lines
+// are read against while the search moves on the real one.
+inline signed char root_board_cells[BOARD_PAD + BOARD_CELLS + BOARD_PAD];
+void keep_root_board();
+// How many moves of a line, from the first, can be played one after the other on the kept
+// root board without leaving the mover's king attacked. Reads nothing but that copy, so it may
+// be asked in the middle of a search.
+int legal_prefix_from_root(const signed char* fr, const signed char* to, int length);
 
 }  // namespace vintrel

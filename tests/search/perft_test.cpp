@@ -151,4 +151,44 @@ TEST(LegalLine, EachMoveWhereItIsMade) {
     }
 }
 
+// The thinking lines are cut before the first move that leaves its king attacked, read against
+// the root board kept for the search; the cut must agree with the legality of whole lines.
+TEST(LegalPrefix, StopsBeforeTheFirstMoveThatLeavesTheKingAttacked) {
+    vintrel_test::engine_setup();
+    auto sq = [](const char* s) {
+        return static_cast<signed char>((s[0] - 'a' + 1) + 10 * (s[1] - '0' + 1));
+    };
+    struct Case {
+        const char* fen;
+        std::vector<std::string> moves;
+        int legal_moves;  // how many moves from the first can be played
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"e2e4", "e7e5", "g1f3"}, 3},
+        // The rook pins the bishop: the bishop's step off the file is the illegal tail.
+        {"3k4/8/8/8/3b4/8/K7/7R w - - 0 1", {"h1d1", "d4e5"}, 1},
+        {"3k4/8/8/8/3b4/8/K7/7R w - - 0 1", {"h1d1", "d8e8", "d1d4"}, 3},
+        // En passant empties both pawns' squares: the king on the rank is then attacked.
+        {"8/8/8/KPp4r/8/8/8/7k w - c6 0 1", {"b5c6"}, 0},
+        {"8/8/8/KPp4r/8/8/8/7k w - c6 0 1", {"a5a4", "h1g1", "b5b6"}, 3},
+        // Castling moves the rook too: the rook on f1 then guards f8's file.
+        {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", {"e1g1", "f8f7"}, 1},
+        {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", {"e1g1", "f8e7"}, 2},
+        {"8/2k2p2/5Q2/8/8/8/7q/1K6 b - - 0 1", {"h2h1", "f6f7"}, 1},
+        {"6r1/3P4/8/4K3/B7/8/7R/2k5 b - - 10 62", {"c1d2"}, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(vintrel::set_fen(c.fen)) << c.fen;
+        vintrel::keep_root_board();
+        signed char fr[8], to[8];
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            fr[i] = sq(c.moves[i].c_str());
+            to[i] = sq(c.moves[i].c_str() + 2);
+        }
+        const int n = static_cast<int>(c.moves.size());
+        EXPECT_EQ(vintrel::legal_prefix_from_root(fr, to, n), c.legal_moves) << c.fen;
+        EXPECT_EQ(vintrel::legal_line(fr, to, n), c.legal_moves == n) << c.fen;
+    }
+}
+
 }  // namespace

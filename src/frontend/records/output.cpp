@@ -13,6 +13,7 @@
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"
+#include "search/perft.h"
 #include "search/clock.h"
 #include "search/retreat.h"
 #include "search/search.h"
@@ -162,7 +163,13 @@ static void best_line_text(char* out, size_t size) {
     char text[8];
     const bool line_holds_move =
         pv_length[0] > 0 && pv_fr[0][0] == best_move_fr[0] && pv_to[0][0] == best_move_to[0];
-    const int end = line_holds_move ? pv_length[0] : 1;
+    int end = line_holds_move ? pv_length[0] : 1;
+    // A line may end in a move that was valued before its legality was tested (a selective
+    // cut at the last ply): the line stops before the first move that leaves its king attacked.
+    if (end > 1) {
+        const int legal = legal_prefix_from_root(pv_fr[0], pv_to[0], end);
+        if (legal >= 1) end = legal;
+    }
     size_t used = 0;
     out[0] = '\0';
     for (int j = 0; j < end && used + 8 < size; ++j) {
