@@ -338,22 +338,8 @@ int plain_pawn_sum(int S) {
 std::vector<std::string> pawn_positions() {
     std::vector<std::string> out(std::begin(MIRROR_POSITIONS), std::end(MIRROR_POSITIONS));
     for (const PawnCase& c : PAWN_CASES) out.push_back(c.position);
-    std::ifstream perft(std::string(VINTREL_TEST_DATA) + "/perft.txt");
-    std::string line;
-    while (std::getline(perft, line)) {
-        if (line.empty() || line[0] == '#' || line.compare(0, 6, "normal") != 0) continue;
-        const size_t a = line.find('|'), b = line.find('|', a + 1);
-        std::istringstream fen(line.substr(a + 1, b - a - 1));
-        std::string placement, side;
-        fen >> placement >> side;
+    for (const auto& [placement, side] : vintrel_test::tree_placements())
         out.push_back(placement + " " + side);
-    }
-    std::ifstream epd(std::string(VINTREL_TEST_DATA) + "/problems.epd");
-    while (std::getline(epd, line)) {
-        std::istringstream fields(line);
-        std::string placement, side;
-        if (fields >> placement >> side) out.push_back(placement + " " + side);
-    }
     // Pawn endings for the rule of the square: a passed pawn against the other king on every
     // square of its file's neighbourhood, either side to move.
     const char* const pawns[] = {"8/8/8/8/8/8/1P6/8", "8/8/8/8/4P3/8/8/8", "8/8/6P1/8/8/8/8/8",

@@ -308,22 +308,8 @@ TEST(ExposureRules, KingFromAnAttackedSquareIsNoKeep) {
 // Positions of the tree: the perft file's standard positions and the test suite.
 std::vector<std::string> sweep_positions() {
     std::vector<std::string> out;
-    std::string line;
-    std::ifstream perft(std::string(VINTREL_TEST_DATA) + "/perft.txt");
-    while (std::getline(perft, line)) {
-        if (line.empty() || line[0] == '#' || line.compare(0, 6, "normal") != 0) continue;
-        const size_t a = line.find('|'), b = line.find('|', a + 1);
-        std::istringstream fen(line.substr(a + 1, b - a - 1));
-        std::string placement, side;
-        fen >> placement >> side;
+    for (const auto& [placement, side] : vintrel_test::tree_placements())
         out.push_back(placement + "/" + side);
-    }
-    std::ifstream epd(std::string(VINTREL_TEST_DATA) + "/problems.epd");
-    while (std::getline(epd, line)) {
-        std::istringstream fields(line);
-        std::string placement, side;
-        if (fields >> placement >> side) out.push_back(placement + "/" + side);
-    }
     for (const RuleCase& c : RULE_CASES) out.push_back(c.position);
     return out;
 }

@@ -136,23 +136,6 @@ struct Position {
     std::string variant, fen;
 };
 
-int* variant_flag(const std::string& v) {
-    if (v == "nightrider") return &nightrider_variant;
-    if (v == "chancellor") return &chancellor_variant;
-    if (v == "archbishop") return &archbishop_variant;
-    if (v == "knight+wazir") return &knightwazir_variant;
-    if (v == "knight+ferz") return &knightferz_variant;
-    if (v == "knight+(2,0)") return &knightvintrel_variant;
-    if (v == "knight+alfil") return &knightalfil_variant;
-    if (v == "gridchess") return &gridchess_variant;
-    if (v == "knightmate") return &knightmate_variant;
-    if (v == "shatranj") return &shatranj_variant;
-    if (v == "fischerandom" || v == "fischerandom960") return &fischerandom_variant;
-    if (v == "nocastle") return &nocastle_variant;
-    if (v == "wildcastle") return &wildcastle_variant;
-    return nullptr;
-}
-
 // Every distinct position of the perft files whose variant the engine plays.
 std::vector<Position> perft_positions() {
     std::vector<Position> out;
@@ -164,7 +147,7 @@ std::vector<Position> perft_positions() {
             if (line.empty() || line[0] == '#') continue;
             const size_t a = line.find('|'), b = line.find('|', a + 1);
             Position pos{line.substr(0, a), line.substr(a + 1, b - a - 1)};
-            if (pos.variant != "chess" && !variant_flag(pos.variant)) continue;
+            if (pos.variant != "chess" && !vintrel_test::variant_flag_of_data(pos.variant)) continue;
             if (seen.insert(pos.variant + "|" + pos.fen).second) out.push_back(pos);
         }
     }
@@ -174,7 +157,7 @@ std::vector<Position> perft_positions() {
 // The variant played as a configured engine plays it after "new"; chess again afterwards.
 struct VariantScope {
     int* flag;
-    explicit VariantScope(const std::string& v) : flag(variant_flag(v)) {
+    explicit VariantScope(const std::string& v) : flag(vintrel_test::variant_flag_of_data(v)) {
         if (!flag) return;
         *flag = 1;
         variant = 1;

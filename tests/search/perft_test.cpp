@@ -21,31 +21,14 @@ struct PerftLine {
     double nodes;
 };
 
-// The selection flag of each variant of the data (extinct and rooksquare use the chess lines).
-int* variant_flag(const std::string& v) {
-    using namespace vintrel;
-    if (v == "nightrider") return &nightrider_variant;
-    if (v == "chancellor") return &chancellor_variant;
-    if (v == "archbishop") return &archbishop_variant;
-    if (v == "knight+wazir") return &knightwazir_variant;
-    if (v == "knight+ferz") return &knightferz_variant;
-    if (v == "knight+(2,0)") return &knightvintrel_variant;
-    if (v == "knight+alfil") return &knightalfil_variant;
-    if (v == "gridchess") return &gridchess_variant;
-    if (v == "knightmate") return &knightmate_variant;
-    if (v == "shatranj") return &shatranj_variant;
-    if (v == "fischerandom" || v == "fischerandom960") return &fischerandom_variant;
-    if (v == "nocastle") return &nocastle_variant;
-    if (v == "wildcastle") return &wildcastle_variant;
-    return nullptr;
+bool variant_supported(const std::string& v) {
+    return v == "chess" || vintrel_test::variant_flag_of_data(v) != nullptr;
 }
-
-bool variant_supported(const std::string& v) { return v == "chess" || variant_flag(v) != nullptr; }
 
 // Plays the variant as a configured engine would after "new"; back to chess afterwards.
 struct VariantScope {
     int* flag;
-    explicit VariantScope(const std::string& v) : flag(variant_flag(v)) {
+    explicit VariantScope(const std::string& v) : flag(vintrel_test::variant_flag_of_data(v)) {
         if (!flag) return;
         *flag = 1;
         vintrel::variant = 1;  // the configuration marks any selected variant

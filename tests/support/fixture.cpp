@@ -11,6 +11,7 @@
 
 #include "frontend/startup/startup.h"
 #include "position/board.h"
+#include "position/variants.h"
 #include "position/setup.h"
 
 namespace vintrel_test {
@@ -117,6 +118,45 @@ std::string first_forbidden(const std::vector<std::string>& lines,
             if (std::regex_search(line, re)) return pattern + "  in  \"" + line + "\"";
     }
     return "";
+}
+
+int* variant_flag_of_data(const std::string& v) {
+    using namespace vintrel;
+    if (v == "nightrider") return &nightrider_variant;
+    if (v == "chancellor") return &chancellor_variant;
+    if (v == "archbishop") return &archbishop_variant;
+    if (v == "knight+wazir") return &knightwazir_variant;
+    if (v == "knight+ferz") return &knightferz_variant;
+    if (v == "knight+(2,0)") return &knightvintrel_variant;
+    if (v == "knight+alfil") return &knightalfil_variant;
+    if (v == "gridchess") return &gridchess_variant;
+    if (v == "knightmate") return &knightmate_variant;
+    if (v == "shatranj") return &shatranj_variant;
+    if (v == "fischerandom" || v == "fischerandom960") return &fischerandom_variant;
+    if (v == "nocastle") return &nocastle_variant;
+    if (v == "wildcastle") return &wildcastle_variant;
+    return nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>> tree_placements() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string line;
+    std::ifstream perft(std::string(VINTREL_TEST_DATA) + "/perft.txt");
+    while (std::getline(perft, line)) {
+        if (line.empty() || line[0] == '#' || line.compare(0, 6, "normal") != 0) continue;
+        const size_t a = line.find('|'), b = line.find('|', a + 1);
+        std::istringstream fen(line.substr(a + 1, b - a - 1));
+        std::string placement, side;
+        fen >> placement >> side;
+        out.emplace_back(placement, side);
+    }
+    std::ifstream epd(std::string(VINTREL_TEST_DATA) + "/problems.epd");
+    while (std::getline(epd, line)) {
+        std::istringstream fields(line);
+        std::string placement, side;
+        if (fields >> placement >> side) out.emplace_back(placement, side);
+    }
+    return out;
 }
 
 }  // namespace vintrel_test

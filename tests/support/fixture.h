@@ -40,4 +40,10 @@ std::string first_missing(const std::vector<std::string>& lines,
 std::string first_forbidden(const std::vector<std::string>& lines,
                             const std::vector<std::string>& patterns);
 
+// The selection flag of a variant as the perft data name it (nullptr for chess and for
+// extinct and rooksquare, which use the chess lines).
+int* variant_flag_of_data(const std::string& name);
+// The tree's positions as placement and side: the perft file's standard lines, then the test suite.
+std::vector<std::pair<std::string, std::string>> tree_placements();
+
 }  // namespace vintrel_test
