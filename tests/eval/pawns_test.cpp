@@ -471,5 +471,97 @@ TEST(PawnReference, EveryBlockerOfAHomeRankPawn) {
     }
 }
 
+
+// --- the pawn cache: the same answer as scoring every pawn in full -----------------------------
+
+// The pawn term, the file counts and the status of every pawn, as an evaluation leaves them.
+struct PawnTerm {
+    int total;
+    std::vector<char> status;
+    std::vector<int> files;
+    bool operator==(const PawnTerm& o) const {
+        return total == o.total && status == o.status && files == o.files;
+    }
+};
+PawnTerm pawn_term(bool cached) {
+    pawn_cache_on = cached;
+    PawnTerm t{pawn_structure(), {}, {}};
+    pawn_cache_on = true;
+    for (const signed char* list : {piliwp, pilibp})
+        for (int i = 0; list[i] != 0; ++i) t.status.push_back(pawnstatus[list[i]]);
+    t.files.assign(wbauern, wbauern + FILE_SLOTS);
+    t.files.insert(t.files.end(), sbauern, sbauern + FILE_SLOTS);
+    return t;
+}
+uint64_t pawn_bits(const signed char* list) {
+    uint64_t b = 0;
+    for (int i = 0; list[i] != 0; ++i) b |= uint64_t{1} << (8 * (rank_of(list[i]) - 1) + file_of(list[i]) - 1);
+    return b;
+}
+
+// Every position at several phases: the entry made, then found again.
+TEST(PawnCache, EntriesGiveTheFullScoring) {
+    int positions = 0;
+    for (const std::string& position : pawn_positions()) {
+        if (!takes(position)) continue;
+        ++positions;
+        for (const int phase : {-1, 0, 5, 10}) {
+            prepare(position);
+            if (phase >= 0) materiel_10_0 = phase;
+            const PawnTerm full = pawn_term(false);
+            EXPECT_EQ(pawn_term(true), full) << position << " phase " << phase;  // made or found
+            EXPECT_EQ(pawn_term(true), full) << position << " phase " << phase;  // found
+        }
+    }
+    EXPECT_GT(positions, 300);
+}
+
+// A forced collision: the slot of one pawn set holds the entry of another that differs in
+// one colour's pawns only. The set must be scored as itself, and its own entry replace the
+// other; then the other, back in its own slot, is found as itself again.
+TEST(PawnCache, AnotherSetsEntryInTheSlotIsNotTaken) {
+    const std::string own = "r4rk1/pp3ppp/2n1b3/3p4/3P4/2NB1N2/PP3PPP/R4RK1/w";
+    const char* const others[] = {
+        "r4rk1/pp3pp1/2n1b2p/3p4/3P4/2NB1N2/PP3PPP/R4RK1/w",  // a black pawn elsewhere
+        "r4rk1/pp3ppp/2n1b3/3p4/3P4/2NB1N1P/PP3PP1/R4RK1/w",  // a white pawn elsewhere
+    };
+    for (const char* other : others) {
+        prepare(other);
+        const PawnTerm other_full = pawn_term(false);
+        pawn_term(true);
+        const PawnCacheEntry foreign = pawn_cache[pawn_cache_slot(pawn_bits(piliwp), pawn_bits(pilibp))];
+        prepare(own);
+        const uint32_t slot = pawn_cache_slot(pawn_bits(piliwp), pawn_bits(pilibp));
+        pawn_cache[slot] = foreign;
+        EXPECT_EQ(pawn_term(true), pawn_term(false)) << other;
+        EXPECT_EQ(pawn_cache[slot].white, pawn_bits(piliwp)) << other;
+        EXPECT_EQ(pawn_cache[slot].black, pawn_bits(pilibp)) << other;
+        prepare(other);
+        EXPECT_EQ(pawn_term(true), other_full) << other;
+    }
+}
+
+// Attack tables or a board that do not show the lists' pawns: the cache stands aside, and the
+// answer is what scoring every pawn in full makes of them.
+TEST(PawnCache, TablesOrBoardThatDisagreeAreScoredInFull) {
+    const std::string position = "r4rk1/pp3ppp/2n1b3/3p4/3P4/2NB1N2/PP3PPP/R4RK1/w";
+    const struct {
+        const char* name;
+        void (*spoil)();
+    } cases[] = {
+        {"a black pawn attack no pawn makes", [] { attack_b_min[SQ_D4 + 10] = -PAWN; }},
+        {"a white pawn attack missing", [] { attack_w_min[SQ_E4] = NO_WHITE_ATTACK; }},
+        {"a pawn on the board outside the lists", [] { sq[SQ_E4] = PAWN; }},
+        {"a list pawn gone from the board", [] { sq[SQ_A2] = EMPTY; }},
+    };
+    for (const auto& c : cases) {
+        prepare(position);
+        pawn_term(true);  // the entry of the true pawns
+        c.spoil();
+        const PawnTerm full = pawn_term(false);
+        EXPECT_EQ(pawn_term(true), full) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vintrel_test
