@@ -1,6 +1,4 @@
 // Pawn structure: one white and one black routine per pawn, summed by pawn_structure().
-#include <cstring>
-
 #include "eval/terms.h"
 #include "movegen/generate.h"
 #include "search/search.h"
@@ -108,18 +106,8 @@ static bool no_pieces_on_board() {
            0;
 }
 
-// The terms of one pawn that read only where the pawns stand, its status letter, and whether
-// it is passed (then the passed-pawn terms follow).
-struct PawnShape {
-    int value;
-    char status;
-    bool passed;
-};
-
-// The white pawn's first terms, those that read more than where the pawns stand: the men
-// ahead, the kings, the phase, the attacks of every man.
-static inline int w_pawn_head(int s, int r, int f) {
-    const int m = materiel_10_0;
+int wbauerbewertung(int s, int r, int f) {
+    const int m = materiel_10_0, E = 10 - m;
     int t = 0;
 
     // Step 1. A pawn still on rank 2 or 3 with its way blocked (the table is 0 elsewhere).
@@ -136,15 +124,7 @@ static inline int w_pawn_head(int s, int r, int f) {
     const bool defended = attack_w_min[s] < NO_WHITE_ATTACK;
     const int attacked = attack_b_min[s] > NO_BLACK_ATTACK;
     t -= defended ? attacked * r : (1 + attacked) * (3 + r);
-    return t;
-}
-
-// The white pawn's next terms, those that read only where the pawns stand (the pawns on the
-// board, the squares pawns cover, the file counts), so the pawn cache may keep them; and
-// whether the pawn is passed.
-static inline PawnShape w_pawn_shape(int s, int r, int f) {
-    int t = 0;
-    // Step 1. Attacked by a black pawn (on rank 5 only when the push is attacked too).
+    // Step 6. Attacked by a black pawn (on rank 5 only when the push is attacked too).
     if (r < 6 && attack_b_min[s] == -PAWN && (r != 5 || attack_b_min[s + 10] == -PAWN)) {
         const int k = attack_w_min[s] == PAWN ? 10 : 20;
         if (sq[s + 9] == PAWN || sq[s + 11] == PAWN)
@@ -152,50 +132,45 @@ static inline PawnShape w_pawn_shape(int s, int r, int f) {
         else
             t -= k * r / 5;
     }
-    // Step 2. Isolated and doubled.
+    // Step 7. Isolated and doubled.
     const int n = wbauern[f];
     const bool isolated = (wbauern[f - 1] == 0) & (wbauern[f + 1] == 0);
-    char letter = isolated ? PAWN_ISOLATED : PAWN_NORMAL;
+    pawnstatus[s] = isolated ? PAWN_ISOLATED : PAWN_NORMAL;
     t += isolated ? FILE_PAWN_TERMS.isolated[n] : FILE_PAWN_TERMS.doubled[n];
-    // Step 3. Backward.
+    // Step 8. Backward.
     int u = t;
     if (!w_pawn_covers(s) && !w_pawn_covers(s + 10) && !w_pawn_covers(s - 10) &&
         (s > SQ_H2 || !w_pawn_covers(s + 20))) {
-        letter = PAWN_BACKWARD;
+        pawnstatus[s] = PAWN_BACKWARD;
         u = t - 10;
         if (b_pawn_covers(s + 10) || (b_pawn_covers(s + 20) && !w_pawn_covers(s + 20))) {
-            if (sbauern[f] > 0) return {t - 25, letter, false};
+            if (sbauern[f] > 0) return t - 25;
             u = t - 35;
         }
     }
-    // Step 4. A black pawn on the file: not passed.
-    if (sbauern[f] > 0) return {u, letter, false};
-    // Step 5. Passed unless a black pawn covers a square of its way up to rank 6.
+    // Step 9. A black pawn on the file: not passed.
+    if (sbauern[f] > 0) return u;
+    // Step 10. Passed unless a black pawn covers a square of its way up to rank 6.
     if (s < SQ_A7) {
         for (int x = s; x < SQ_A7; x += 10)
-            if (b_pawn_covers(x)) return {u, letter, false};
+            if (b_pawn_covers(x)) return u;
     }
-    return {u, PAWN_PASSED, true};
-}
-
-// The terms of a white passed pawn, u its value so far.
-static int w_passed_pawn(int s, int r, int f, int u) {
-    const int m = materiel_10_0, E = 10 - m;
-    // Step 1. Passed pawn.
+    // Step 11. Passed pawn.
+    pawnstatus[s] = PAWN_PASSED;
     if (f > frei1) frei1 = f;
     if (f < frei2) frei2 = f;
     u += first_pp_value;
-    // Step 2. Rule of the square in a pure pawn ending.
+    // Step 12. Rule of the square in a pure pawn ending.
     if (no_pieces_on_board()) {
         const int q = SQ_A8 - 1 + f;
         const int dp = 8 - r, dk = king_distance(sqbk, q);
         if (dp < dk - (wh_bl == BLACK ? 1 : 0)) u += 200 + 80 * r;
     }
-    // Step 3. Later passed pawns of the side count a third each.
+    // Step 13. Later passed pawns of the side count a third each.
     first_pp_value /= 3;
-    // Step 4. Rank, growing toward the endgame.
+    // Step 14. Rank, growing toward the endgame.
     u += r * 45 * E / 10;
-    // Step 5. By rank: the way ahead free and covered.
+    // Step 15. By rank: the way ahead free and covered.
     if (r == 5) {
         u += 80;
     } else if (r == 6) {
@@ -209,11 +184,11 @@ static int w_passed_pawn(int s, int r, int f, int u) {
         u += (sq[s + 10] == EMPTY && attack_b_min[s + 10] == NO_BLACK_ATTACK) ? 210 : 120;
         if (attack_w_min[s + 10] < NO_WHITE_ATTACK) u += 50;
     }
-    // Step 6. An own bishop diagonally ahead of it.
+    // Step 16. An own bishop diagonally ahead of it.
     if (s > SQ_H3 && (sq[s + 9] == BISHOP || sq[s + 11] == BISHOP)) u += 30;
-    // Step 7. Pawn support.
+    // Step 17. Pawn support.
     if (w_pawn_covers(s) || w_pawn_covers(s + 10)) u += r * 5 * E / 10;
-    // Step 8. King distances in the endgame (each product divided on its own).
+    // Step 18. King distances in the endgame (each product divided on its own).
     if (m < 6) {
         const int D = E * r;
         u -= abs_int(f - file_of(sqwk)) * D / 10;
@@ -221,21 +196,13 @@ static int w_passed_pawn(int s, int r, int f, int u) {
         u += abs_int(f - file_of(sqbk)) * D / 10;
         u += abs_int(r + 2 - rank_of(sqbk)) * D / 10;
     }
-    // Step 9. Blockaded by a black man.
+    // Step 19. Blockaded by a black man.
     if (is_black_man(sq[s + 10]) && !w_pawn_covers(s + 10)) u -= E * r * 20 / 10;
     return u;
 }
 
-int wbauerbewertung(int s, int r, int f) {
-    const int t = w_pawn_head(s, r, f);
-    const PawnShape shape = w_pawn_shape(s, r, f);
-    pawnstatus[s] = shape.status;
-    return shape.passed ? w_passed_pawn(s, r, f, t + shape.value) : t + shape.value;
-}
-
-// The black pawn's first terms (see the white pawn's).
-static inline int b_pawn_head(int s, int r_white, int f) {
-    const int m = materiel_10_0;
+int sbauerbewertung(int s, int r_white, int f) {
+    const int m = materiel_10_0, E = 10 - m;
     const int r = 9 - r_white;  // ranks counted from Black's side
     int t = 0;
 
@@ -253,14 +220,7 @@ static inline int b_pawn_head(int s, int r_white, int f) {
     const bool defended = attack_b_min[s] > NO_BLACK_ATTACK;
     const int attacked = attack_w_min[s] < NO_WHITE_ATTACK;
     t += defended ? attacked * r : (1 + attacked) * (3 + r);
-    return t;
-}
-
-// The black pawn's terms that read only where the pawns stand, and whether it is passed.
-static inline PawnShape b_pawn_shape(int s, int r_white, int f) {
-    const int r = 9 - r_white;
-    int t = 0;
-    // Step 1. Attacked by a white pawn (on rank 5 only when the push is attacked too).
+    // Step 6. Attacked by a white pawn (on rank 5 only when the push is attacked too).
     if (r < 6 && attack_w_min[s] == PAWN && (r != 5 || attack_w_min[s - 10] == PAWN)) {
         const int k = attack_b_min[s] == -PAWN ? 10 : 20;
         if (sq[s - 9] == -PAWN || sq[s - 11] == -PAWN)
@@ -268,51 +228,45 @@ static inline PawnShape b_pawn_shape(int s, int r_white, int f) {
         else
             t += k * r / 5;
     }
-    // Step 2. Isolated and doubled.
+    // Step 7. Isolated and doubled.
     const int n = sbauern[f];
     const bool isolated = (sbauern[f - 1] == 0) & (sbauern[f + 1] == 0);
-    char letter = isolated ? PAWN_ISOLATED : PAWN_NORMAL;
+    pawnstatus[s] = isolated ? PAWN_ISOLATED : PAWN_NORMAL;
     t -= isolated ? FILE_PAWN_TERMS.isolated[n] : FILE_PAWN_TERMS.doubled[n];
-    // Step 3. Backward.
+    // Step 8. Backward.
     int u = t;
     if (!b_pawn_covers(s) && !b_pawn_covers(s - 10) && !b_pawn_covers(s + 10) &&
         (s < SQ_A7 || !b_pawn_covers(s - 20))) {
-        letter = PAWN_BACKWARD;
+        pawnstatus[s] = PAWN_BACKWARD;
         u = t + 10;
         if (w_pawn_covers(s - 10) || (w_pawn_covers(s - 20) && !b_pawn_covers(s - 20))) {
-            if (wbauern[f] > 0) return {t + 25, letter, false};
+            if (wbauern[f] > 0) return t + 25;
             u = t + 35;
         }
     }
-    // Step 4. A white pawn on the file: not passed.
-    if (wbauern[f] > 0) return {u, letter, false};
-    // Step 5. Passed unless a white pawn covers a square of its way down to rank 3.
+    // Step 9. A white pawn on the file: not passed.
+    if (wbauern[f] > 0) return u;
+    // Step 10. Passed unless a white pawn covers a square of its way down to rank 3.
     if (s >= SQ_A3) {
         for (int x = s; x >= SQ_A3; x -= 10)
-            if (w_pawn_covers(x)) return {u, letter, false};
+            if (w_pawn_covers(x)) return u;
     }
-    return {u, PAWN_PASSED, true};
-}
-
-// The terms of a black passed pawn, u its value so far.
-static int b_passed_pawn(int s, int r_white, int f, int u) {
-    const int m = materiel_10_0, E = 10 - m;
-    const int r = 9 - r_white;
-    // Step 1. Passed pawn.
+    // Step 11. Passed pawn.
+    pawnstatus[s] = PAWN_PASSED;
     if (f > frei1) frei1 = f;
     if (f < frei2) frei2 = f;
     u -= first_pp_value;
-    // Step 2. Rule of the square in a pure pawn ending.
+    // Step 12. Rule of the square in a pure pawn ending.
     if (no_pieces_on_board()) {
         const int q = SQ_A1 - 1 + f;
         const int dp = 8 - r, dk = king_distance(sqwk, q);
         if (dp < dk - (wh_bl == WHITE ? 1 : 0)) u -= 200 + 80 * r;
     }
-    // Step 3. Later passed pawns of the side count a third each.
+    // Step 13. Later passed pawns of the side count a third each.
     first_pp_value /= 3;
-    // Step 4. Rank, growing toward the endgame.
+    // Step 14. Rank, growing toward the endgame.
     u -= r * 45 * E / 10;
-    // Step 5. By rank: the way ahead free and covered.
+    // Step 15. By rank: the way ahead free and covered.
     if (r == 5) {
         u -= 80;
     } else if (r == 6) {
@@ -326,11 +280,11 @@ static int b_passed_pawn(int s, int r_white, int f, int u) {
         u -= (sq[s - 10] == EMPTY && attack_w_min[s - 10] == NO_WHITE_ATTACK) ? 210 : 120;
         if (attack_b_min[s - 10] > NO_BLACK_ATTACK) u -= 50;
     }
-    // Step 6. An own bishop diagonally ahead of it.
+    // Step 16. An own bishop diagonally ahead of it.
     if (s < SQ_A6 && (sq[s - 9] == -BISHOP || sq[s - 11] == -BISHOP)) u -= 30;
-    // Step 7. Pawn support.
+    // Step 17. Pawn support.
     if (b_pawn_covers(s) || b_pawn_covers(s - 10)) u -= r * 5 * E / 10;
-    // Step 8. King distances in the endgame (each product divided on its own).
+    // Step 18. King distances in the endgame (each product divided on its own).
     if (m < 6) {
         const int D = E * r;
         u += abs_int(f - file_of(sqbk)) * D / 10;
@@ -338,122 +292,19 @@ static int b_passed_pawn(int s, int r_white, int f, int u) {
         u -= abs_int(f - file_of(sqwk)) * D / 10;
         u -= abs_int(r_white - 2 - rank_of(sqwk)) * D / 10;
     }
-    // Step 9. Blockaded by a white man.
+    // Step 19. Blockaded by a white man.
     if (is_white_man(sq[s - 10]) && !b_pawn_covers(s - 10)) u += E * r * 20 / 10;
     return u;
 }
 
-int sbauerbewertung(int s, int r_white, int f) {
-    const int t = b_pawn_head(s, r_white, f);
-    const PawnShape shape = b_pawn_shape(s, r_white, f);
-    pawnstatus[s] = shape.status;
-    return shape.passed ? b_passed_pawn(s, r_white, f, t + shape.value) : t + shape.value;
-}
-
-// --- the pawn cache ---------------------------------------------------------------------------
-
-static int square_bit(int s) { return 8 * (rank_of(s) - 1) + file_of(s) - 1; }
-
-// The bits of the eight cells from cells that hold code, a-file first: each byte is compared at
-// once (a byte equal to code becomes 0; adding 0x7F to its low bits leaves its top bit clear).
-static unsigned cells_holding(const signed char* cells, signed char code) {
-    constexpr uint64_t ONES = 0x0101010101010101, LOW = 0x7F7F7F7F7F7F7F7F,
-                       TOPS = 0x8080808080808080, GATHER = 0x0102040810204080;
-    uint64_t x;
-    std::memcpy(&x, cells, sizeof x);
-    x ^= ONES * static_cast<unsigned char>(code);
-    const uint64_t zero = ~(((x & LOW) + LOW) | x) & TOPS;
-    return static_cast<unsigned>(((zero >> 7) * GATHER) >> 56);  // byte i's flag to bit i
-}
-// The file counts and the bits of a list's pawns; false when a square comes twice.
-static bool count_pawns(const signed char* list, int (&files)[FILE_SLOTS], uint64_t& bits) {
-    bool once = true;
-    bits = 0;
-    for (int i = 0; i < PILI_SQUARES && list[i] != 0; ++i) {
-        const int s = list[i];
-        const uint64_t bit = uint64_t{1} << square_bit(s);
-        ++files[file_of(s)];
-        once &= (bits & bit) == 0;
-        bits |= bit;
-    }
-    return once;
-}
-static constexpr uint64_t FILE_A_BITS = 0x0101010101010101, FILE_H_BITS = FILE_A_BITS << 7;
-static uint64_t w_pawn_attacks(uint64_t b) {
-    return ((b & ~FILE_A_BITS) << 7) | ((b & ~FILE_H_BITS) << 9);
-}
-static uint64_t b_pawn_attacks(uint64_t b) {
-    return ((b & ~FILE_A_BITS) >> 9) | ((b & ~FILE_H_BITS) >> 7);
-}
-
-// Whether the board and the pawn entries of the attack tables show the lists' pawns: then the
-// cached terms are those the pawns' routines would give. (They may not: an evaluation for the
-// display can meet tables left from another position.)
-static bool pawns_agree(uint64_t white, uint64_t black) {
-    uint64_t on_w = 0, on_b = 0, by_w = 0, by_b = 0;
-    for (int r = 0; r < 8; ++r) {
-        const int row = SQ_A1 + 10 * r, shift = 8 * r;
-        on_w |= static_cast<uint64_t>(cells_holding(sq + row, PAWN)) << shift;
-        on_b |= static_cast<uint64_t>(cells_holding(sq + row, -PAWN)) << shift;
-        by_w |= static_cast<uint64_t>(cells_holding(attack_w_min + row, PAWN)) << shift;
-        by_b |= static_cast<uint64_t>(cells_holding(attack_b_min + row, -PAWN)) << shift;
-    }
-    return on_w == white && on_b == black && by_w == w_pawn_attacks(white) &&
-           by_b == b_pawn_attacks(black);
-}
-
-uint32_t pawn_cache_slot(uint64_t white, uint64_t black) {
-    constexpr uint64_t MIX_W = 0x9E3779B97F4A7C15, MIX_B = 0xC2B2AE3D27D4EB4F;
-    return static_cast<uint32_t>(((white * MIX_W) ^ (black * MIX_B)) >> (64 - PAWN_CACHE_BITS));
-}
-
-static void fill_pawn_entry(PawnCacheEntry& e, uint64_t white, uint64_t black) {
-    e = PawnCacheEntry{white, black, 0, 0, 0, 0, {}};
-    for (const signed char* list : {piliwp, pilibp}) {
-        for (int i = 0; i < PILI_SQUARES && list[i] != 0; ++i) {
-            const int s = list[i];
-            const PawnShape shape = list == piliwp ? w_pawn_shape(s, rank_of(s), file_of(s))
-                                                   : b_pawn_shape(s, rank_of(s), file_of(s));
-            const uint64_t bit = uint64_t{1} << square_bit(s);
-            e.value += shape.value;
-            if (shape.status == PAWN_ISOLATED || shape.status == PAWN_PASSED) e.status_low |= bit;
-            if (shape.status == PAWN_BACKWARD || shape.status == PAWN_PASSED) e.status_high |= bit;
-            if (shape.passed) e.passed |= bit;
-        }
-    }
-}
-
-// The status letter of the pawn on bit b of a cached entry.
-static char cached_status(const PawnCacheEntry& e, int b) {
-    static constexpr char LETTERS[4] = {PAWN_NORMAL, PAWN_ISOLATED, PAWN_BACKWARD, PAWN_PASSED};
-    return LETTERS[((e.status_high >> b) & 1) * 2 + ((e.status_low >> b) & 1)];
-}
-
-// One white pawn: in full, or (with an entry) all but the cached terms, which the caller adds.
-static int w_pawn(int s, const PawnCacheEntry* e) {
-    const int r = rank_of(s), f = file_of(s);
-    if (e == nullptr) return wbauerbewertung(s, r, f);
-    const int t = w_pawn_head(s, r, f), b = square_bit(s);
-    pawnstatus[s] = cached_status(*e, b);
-    return (e->passed >> b) & 1 ? w_passed_pawn(s, r, f, t) : t;
-}
-static int b_pawn(int s, const PawnCacheEntry* e) {
-    const int r = rank_of(s), f = file_of(s);
-    if (e == nullptr) return sbauerbewertung(s, r, f);
-    const int t = b_pawn_head(s, r, f), b = square_bit(s);
-    pawnstatus[s] = cached_status(*e, b);
-    return (e->passed >> b) & 1 ? b_passed_pawn(s, r, f, t) : t;
-}
-
-// The pawns of one side, in full or with a cache entry, then the bonus for passed pawns far
-// apart (subtracted for Black).
-static int w_pawn_sum(const PawnCacheEntry* e) {
+// The pawns of one side, then the bonus for passed pawns far apart (subtracted for Black).
+static int w_pawn_sum() {
     first_pp_value = pili_count(piliwq) > 0 ? 80 : 40;
     frei1 = NO_FREE_FILE_HIGH;
     frei2 = NO_FREE_FILE_LOW;
     int s = 0;
     for (int i = 0; i < PILI_SQUARES && piliwp[i] != 0; ++i)
-        s += w_pawn(piliwp[i], e);
+        s += wbauerbewertung(piliwp[i], rank_of(piliwp[i]), file_of(piliwp[i]));
     if (frei1 > 0) {
         const int d = abs_int(frei1 - frei2);
         if (d > 1) {
@@ -464,13 +315,13 @@ static int w_pawn_sum(const PawnCacheEntry* e) {
     return s;
 }
 
-static int b_pawn_sum(const PawnCacheEntry* e) {
+static int b_pawn_sum() {
     first_pp_value = pili_count(pilibq) > 0 ? 80 : 40;
     frei1 = NO_FREE_FILE_HIGH;
     frei2 = NO_FREE_FILE_LOW;
     int s = 0;
     for (int i = 0; i < PILI_SQUARES && pilibp[i] != 0; ++i)
-        s += b_pawn(pilibp[i], e);
+        s += sbauerbewertung(pilibp[i], rank_of(pilibp[i]), file_of(pilibp[i]));
     if (frei1 > 0) {
         const int d = abs_int(frei1 - frei2);
         if (d > 1) {
@@ -483,18 +334,11 @@ static int b_pawn_sum(const PawnCacheEntry* e) {
 
 int pawn_structure() {
     for (int f = 0; f < FILE_SLOTS; ++f) wbauern[f] = sbauern[f] = 0;
-    uint64_t w = 0, b = 0;
-    const bool lists_ok = count_pawns(piliwp, wbauern, w) & count_pawns(pilibp, sbauern, b);
-    if (!pawn_cache_on || !lists_ok || !pawns_agree(w, b)) {
-        const int white = w_pawn_sum(nullptr);
-        const int black = b_pawn_sum(nullptr);
-        return white + black;
-    }
-    PawnCacheEntry& e = pawn_cache[pawn_cache_slot(w, b)];
-    if (e.white != w || e.black != b) fill_pawn_entry(e, w, b);
-    const int white = w_pawn_sum(&e);
-    const int black = b_pawn_sum(&e);
-    return white + black + e.value;
+    for (int i = 0; i < PILI_SQUARES && piliwp[i] != 0; ++i) ++wbauern[file_of(piliwp[i])];
+    for (int i = 0; i < PILI_SQUARES && pilibp[i] != 0; ++i) ++sbauern[file_of(pilibp[i])];
+    const int white = w_pawn_sum();
+    const int black = b_pawn_sum();
+    return white + black;
 }
 
 }  // namespace vintrel

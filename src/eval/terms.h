@@ -1,7 +1,6 @@
 #pragma once
 // The evaluation's terms: state and tables shared by the pawn, piece, opening and endgame files.
 #include <array>
-#include <cstdint>
 
 #include "eval/endgame.h"
 #include "position/board.h"
@@ -76,25 +75,6 @@ constexpr SquareTable rank_mirrored(const SquareTable& t) {
 int wbauerbewertung(int square, int rank, int file);  // white pawn ("Bewertung": evaluation)
 int sbauerbewertung(int square, int rank, int file);  // black pawn, negative when good for Black
 int pawn_structure();  // the pawn sum over both sides before weighting; fills the file counts
-
-// The pawn cache: the terms of each pawn that read only where the pawns stand, summed, and
-// every pawn's status, by the two sets of pawns. Squares as bits 8 x (rank - 1) + file - 1.
-// Used only while the board, the piece lists and the squares the attack tables give to pawns
-// agree; then an entry is a function of its two sets alone and never goes stale.
-inline constexpr int PAWN_CACHE_BITS = 10;
-inline constexpr int PAWN_CACHE_ENTRIES = 1 << PAWN_CACHE_BITS;
-struct PawnCacheEntry {
-    uint64_t white, black;                // the key: the white and the black pawns
-    uint64_t passed;                      // the passed pawns
-    uint64_t status_low, status_high;     // each pawn's letter, two bits: N 00, I 01, R 10, F 11
-    int value;                            // the cached terms of all pawns, White's view
-    int unused[5];                        // an entry fills one cache line
-};
-static_assert(sizeof(PawnCacheEntry) == 64, "a pawn-cache entry is one cache line");
-// Zero-filled: the entry of no pawns at all holds the right answer for them already.
-alignas(64) inline PawnCacheEntry pawn_cache[PAWN_CACHE_ENTRIES];
-inline bool pawn_cache_on = true;  // off: every evaluation scores each pawn in full (tests)
-uint32_t pawn_cache_slot(uint64_t white, uint64_t black);
 
 // --- piece activity and rooks (pieces.cpp) ------------------------------------------------
 void w_covered_and_uncovered_pieces(int square);
