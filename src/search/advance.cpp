@@ -270,8 +270,8 @@ void store_keys() {
     any_sel_moves = 1;
 }
 
-void store_keys_and_probe() {
-    store_keys();
+// The probe of the node at `ply`, whose side to move is `side`.
+static void probe_table(int side) {
     const int pp = ply;
     if (swhash < 1) {
         hash.fr = 0;
@@ -281,7 +281,6 @@ void store_keys_and_probe() {
     force_read_hash(p[pp].key_idx & hash_maxindex);
     tv_hash_read += 1;
     happens[1] = '1';
-    const int side = -wh_bl;  // the side to move at the new ply
     const PositionRecord& r = p[pp];
     const bool hit = hash.id == r.key_id && hash.idx == r.key_idx && hash.idx2 == r.key_idx2 &&
                      hash.fr > 20 && hash.fr <= LAST_SQUARE &&
@@ -308,6 +307,11 @@ void store_keys_and_probe() {
     } else {
         readsw = 1;
     }
+}
+
+void store_keys_and_probe() {
+    store_keys();
+    probe_table(-wh_bl);  // wh_bl is still the mover
 }
 
 static void draw_found() {
@@ -605,9 +609,16 @@ void make_move(signed char& from, signed char& to, int game_flag) {
     const int mover = wh_bl;
     enter_ply(game_flag);
     apply_move(from, to);
-    store_keys_and_probe();
-    if (game_flag == 0) test_draws_and_results();
+    // The table's answer is read first by the node's ordering. Unless it can end the node at
+    // once (scores in the table) or the trace shows it at entry, the read waits until the list
+    // is generated: the slot asked for above has then arrived from memory.
     const bool tracing = fp && discztrace >= ply;
+    const bool probe_late = swhash < 78 && !tracing;
+    if (probe_late)
+        store_keys();
+    else
+        store_keys_and_probe();
+    if (game_flag == 0) test_draws_and_results();
     if (tracing) {
         trace_node_entry(from, to);
         if (readsw == 0 && swhash > 0 && hash.fr == 3)
@@ -619,11 +630,13 @@ void make_move(signed char& from, signed char& to, int game_flag) {
         if (last_ply == ply) tv_last_ply += 1;
         extend_for_ending_and_seventh();
         legal = find_checks_and_build_list();
+        if (probe_late) probe_table(-mover);
         if (legal) classify_node();
         if (tracing && !legal) fprintf(fp, " pseudomove");
         if (tracing && legal && king_in_check[ply] == 1) fprintf(fp, " Check!");
         if (tracing && make_move_status == 2) fprintf(fp, " makeCO");
     } else {
+        if (probe_late) probe_table(-mover);
         if (tracing) fprintf(fp, " scFnd %d %d", best_score[ply], best_score[ply - 1]);
         // A root move's score counts only when the move is legal, or an illegal move could
         // be chosen for a draw or a table score found before its legality was known.
