@@ -582,18 +582,11 @@ static void trace_node_entry(signed char from, signed char to) {
     if (printpreval == 1) fprintf(fp, " preval:%d", value);
 }
 
-// The child's table slot and evaluation-cache record are asked for before the move is made,
-// so the memory reads overlap the work of making it. The key is the plain move's (no rights,
-// en passant or promotion): where it is wrong the probe reads as before, only unhelped.
-static inline void prefetch_child(int from, int to) {
-    if (from < FIRST_SQUARE || from > LAST_SQUARE || to < FIRST_SQUARE || to > LAST_SQUARE) return;
-    const int c = sq[from], captured = sq[to];
-    if (!is_man(c)) return;
-    uint32_t key = p[ply].key_idx ^ randi_idx[SIDE_KEY_CELL] ^ randi_idx[key_cell(from, c)] ^
-                   randi_idx[key_cell(to, c)];
-    if (is_man(captured)) key ^= randi_idx[key_cell(to, captured)];
+// The node's table slot and evaluation-cache record are asked for as soon as its key is
+// known, so that the memory reads overlap the work before the probe and the evaluation.
+static inline void prefetch_node_slots() {
     // A prefetch does not fault: before start-up the slot may lie past the table.
-    const uint32_t slot = key & hash_maxindex;
+    const uint32_t slot = p[ply].key_idx & hash_maxindex;
     __builtin_prefetch(&compa[slot]);
     __builtin_prefetch(reinterpret_cast<const char*>(&compa[slot]) + sizeof(HashEntry) - 1);
     __builtin_prefetch(&eval_cache[slot & static_cast<uint32_t>(HASH_ENTRIES - 1)]);
@@ -605,7 +598,6 @@ void make_move(signed char& from, signed char& to, int game_flag) {
         shop();
         happens[0] = 'F';
     }
-    prefetch_child(from, to);
     const int mover = wh_bl;
     enter_ply(game_flag);
     apply_move(from, to);
@@ -614,9 +606,10 @@ void make_move(signed char& from, signed char& to, int game_flag) {
     // is generated: the slot asked for above has then arrived from memory.
     const bool tracing = fp && discztrace >= ply;
     const bool probe_late = swhash < 78 && !tracing;
-    if (probe_late)
+    if (probe_late) {
         store_keys();
-    else
+        prefetch_node_slots();
+    } else
         store_keys_and_probe();
     if (game_flag == 0) test_draws_and_results();
     if (tracing) {
