@@ -19,18 +19,32 @@
 
 namespace vintrel {
 
-static inline void toggle_man(int square, int code) {
-    const int cell = key_cell(square, code);
-    uli_sletigen ^= randi_id[cell];
-    uli_sletigenx ^= randi_idx[cell];
-    uli_sletigenx2 ^= randi_idx2[cell];
-}
-
-static inline void toggle_ep(int square) {
-    uli_sletigenx ^= randi_idx[EP_KEY_CELL] + static_cast<uint32_t>(square);
-    uli_sletigenx2 ^= randi_idx2[EP_KEY_CELL] + static_cast<uint32_t>(square);
-    uli_sletigen ^= randi_id[EP_KEY_CELL] + static_cast<uint32_t>(square);
-}
+// The running keys while a move is applied: kept apart from the globals, which every store to
+// the board (a char array, which may alias anything) would otherwise force back to memory.
+struct RunningKeys {
+    uint32_t id = uli_sletigen, idx = uli_sletigenx, idx2 = uli_sletigenx2;
+    void man(int square, int code) {
+        const int cell = key_cell(square, code);
+        id ^= randi_id[cell];
+        idx ^= randi_idx[cell];
+        idx2 ^= randi_idx2[cell];
+    }
+    void ep(int square) {
+        idx ^= randi_idx[EP_KEY_CELL] + static_cast<uint32_t>(square);
+        idx2 ^= randi_idx2[EP_KEY_CELL] + static_cast<uint32_t>(square);
+        id ^= randi_id[EP_KEY_CELL] + static_cast<uint32_t>(square);
+    }
+    void right(int cell, int id_cell) {
+        idx ^= randi_idx[cell];
+        idx2 ^= randi_idx2[cell];
+        id ^= randi_id[id_cell];
+    }
+    void store() const {
+        uli_sletigen = id;
+        uli_sletigenx = idx;
+        uli_sletigenx2 = idx2;
+    }
+};
 
 static inline int abs_i(int x) { return x < 0 ? -x : x; }
 
@@ -127,17 +141,17 @@ static void print_root_move_info(int from, int to, int c) {
 
 // fischerandom: king and rook leave their squares, then take theirs; the squares may overlap.
 // The king's key term has left `from` already.
-static void apply_castling_960(int from, int rook_from, int king_code) {
+static void apply_castling_960(int from, int rook_from, int king_code, RunningKeys& key) {
     const int rook_code = king_code > 0 ? ROOK : -ROOK;
     int king_to = 0, rook_to = 0;
     castling_960_targets(from, rook_from, king_to, rook_to);
-    toggle_man(rook_from, rook_code);
+    key.man(rook_from, rook_code);
     sq[from] = EMPTY;
     sq[rook_from] = EMPTY;
     sq[king_to] = static_cast<signed char>(king_code);
     sq[rook_to] = static_cast<signed char>(rook_code);
-    toggle_man(king_to, king_code);
-    toggle_man(rook_to, rook_code);
+    key.man(king_to, king_code);
+    key.man(rook_to, rook_code);
     change_pili(from, king_to, king_code);
     change_pili(rook_from, rook_to, rook_code);
     const int pp = ply;
@@ -159,7 +173,8 @@ void apply_move(signed char from, signed char to) {
     const bool castling = is_castling_960(from, to);  // the king takes its own rook
     castled_960[pp - 1] = castling;
     move_fr_before[pp - 1] = static_cast<signed char>(c);
-    toggle_man(from, c);
+    RunningKeys key;
+    key.man(from, c);
     int promoted = 0;
     if (c == PAWN * mover) {
         r.fifty_count = 0;
@@ -170,7 +185,7 @@ void apply_move(signed char from, signed char to) {
         } else if (t <= LAST_SQUARE && abs_i(t - from) != 10 && sq[t] == EMPTY) {
             const int victim = t - 10 * mover;  // en passant: the pawn beside, not on t
             delete_pili(victim, -PAWN * mover);
-            toggle_man(victim, -PAWN * mover);
+            key.man(victim, -PAWN * mover);
             sq[victim] = EMPTY;
             their_material[pp] -= men_value[PAWN];
         } else if (t > LAST_SQUARE) {
@@ -184,8 +199,8 @@ void apply_move(signed char from, signed char to) {
         r.fifty_count =
             sq[t] == EMPTY || castling ? static_cast<signed char>(r.fifty_count + 1) : 0;
     }
-    if (parent.ep_square != 0) toggle_ep(parent.ep_square);
-    if (r.ep_square != 0) toggle_ep(r.ep_square);
+    if (parent.ep_square != 0) key.ep(parent.ep_square);
+    if (r.ep_square != 0) key.ep(r.ep_square);
     if (info_out > 0) print_root_move_info(from, t, c);
 
     move_to_before[pp - 1] = castling ? EMPTY : sq[t];
@@ -203,22 +218,19 @@ void apply_move(signed char from, signed char to) {
         if (from == SQ_A1 || t == SQ_A1 || w_king_leaves) r.castle_w_long = 0;
         if (from == SQ_A8 || t == SQ_A8 || b_king_leaves) r.castle_b_long = 0;
     }
-    if (r.castle_w_short != parent.castle_w_short)
-        uli_sletigenx ^= randi_idx[28], uli_sletigenx2 ^= randi_idx2[28], uli_sletigen ^= randi_id[2];
-    if (r.castle_w_long != parent.castle_w_long)
-        uli_sletigenx ^= randi_idx[42], uli_sletigenx2 ^= randi_idx2[42], uli_sletigen ^= randi_id[3];
-    if (r.castle_b_short != parent.castle_b_short)
-        uli_sletigenx ^= randi_idx[56], uli_sletigenx2 ^= randi_idx2[56], uli_sletigen ^= randi_id[4];
-    if (r.castle_b_long != parent.castle_b_long)
-        uli_sletigenx ^= randi_idx[70], uli_sletigenx2 ^= randi_idx2[70], uli_sletigen ^= randi_id[5];
+    if (r.castle_w_short != parent.castle_w_short) key.right(28, 2);
+    if (r.castle_w_long != parent.castle_w_long) key.right(42, 3);
+    if (r.castle_b_short != parent.castle_b_short) key.right(56, 4);
+    if (r.castle_b_long != parent.castle_b_long) key.right(70, 5);
 
     if (castling) {
-        apply_castling_960(from, t, c);
+        apply_castling_960(from, t, c, key);
+        key.store();
         return;
     }
     const int captured = sq[t];
     if (captured != EMPTY) {
-        toggle_man(t, captured);
+        key.man(t, captured);
         if (captured != KING && captured != -KING) delete_pili(t, captured);
         their_material[pp] -= men_value[abs_i(captured)];
     }
@@ -230,7 +242,7 @@ void apply_move(signed char from, signed char to) {
         sq[t] = static_cast<signed char>(c);
         change_pili(from, t, c);
     }
-    toggle_man(t, sq[t]);
+    key.man(t, sq[t]);
     sq[from] = EMPTY;
 
     if (c == PAWN * mover) {
@@ -253,6 +265,7 @@ void apply_move(signed char from, signed char to) {
         centre[pp] = centre[pp - 1] + mover * ((centrum[t] - centrum[from]) / 4);
     }
 
+    key.store();  // the rook's move of a castling keeps the keys itself
     int rook_from = 0, rook_to = 0;
     if (castling_rook(c, from, t, rook_from, rook_to)) {  // the king has moved; now the rook
         sq[rook_from] = EMPTY;
