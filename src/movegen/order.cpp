@@ -119,6 +119,45 @@ signed char* mover_entry(int f, int m) {
     return entry_at[f];
 }
 
+// --- Men nothing can threaten ------------------------------------------------------------------
+// Before a trial move the attack tables name every enemy man that can capture on a square. The
+// move only opens the line through its origin: an own man no enemy attacks, with no enemy
+// slider of the line behind the origin, has no capturer after it. Its exchange is then 0
+// whatever the rules decide (its start value is 0 too), and a 0 never raises the worst, so the
+// scan passes it by. The tables see every capturer the exchange sees only where the men move
+// by the standard tables and every man is walked; a trace or the exchange's diagnostic print
+// wants every man asked.
+inline constexpr int PAWN_FREEZE_VARIANT = 1;  // men a pawn guards are not walked there
+inline constexpr int EXCHANGE_DIAGNOSTIC_MAGIC = 44;
+bool pass_unthreatened = false;  // set per node
+
+bool tables_see_every_capturer() {
+    const auto standard = [](const signed char* table, const signed char* model) {
+        for (int i = 0; i < MOVE_TABLE_BYTES; ++i) {
+            if (table[i] != model[i]) return false;
+            if (i > 0 && table[i] == TABLE_END) return true;
+        }
+        return true;
+    };
+    return chess_variant != PAWN_FREEZE_VARIANT && standard(knight, nc_knight) &&
+           standard(bishop, nc_bishop) && standard(rook, nc_rook) && standard(queen, nc_queen) &&
+           standard(king, nc_king);
+}
+
+// The man on s (of the side to move, WHITE_MEN its colour) after the trial move from f.
+template <bool WHITE_MEN>
+bool unthreatened_after(int s, int f) {
+    if (WHITE_MEN ? attack_b_min[s] != NO_BLACK_ATTACK : attack_w_min[s] != NO_WHITE_ATTACK)
+        return false;
+    const int d = tab_dir[s][f];
+    if (d == 0 || d == KNIGHT_LEAP) return true;
+    int x = s + d;
+    while (sq[x] == EMPTY) x += d;
+    const int enemy = WHITE_MEN ? -sq[x] : sq[x];
+    const bool straight = d == 1 || d == -1 || d == 10 || d == -10;
+    return enemy != QUEEN && enemy != (straight ? ROOK : BISHOP);
+}
+
 // --- White -----------------------------------------------------------------------------------
 
 // The exposure of White's men after the trial move: the two worst squares first, then the
@@ -140,9 +179,14 @@ void w_exposure_scan() {
     }
     sw_worst = 0;
     // The worst squares were asked already. One loop over the kinds keeps the code small.
+    const int f = prefr;
+    const bool pass = pass_unthreatened;
     for (int k = 0; k < SCAN_KINDS; ++k)
-        for (const signed char* s = W_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s)
-            if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
+        for (const signed char* s = W_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s) {
+            const int x = *s;
+            if (x == worst1 || x == worst2 || (pass && unthreatened_after<true>(x, f))) continue;
+            worst = std::max(worst, w_threat_after(x));
+        }
     w_worst_SEE = worst;
 }
 
@@ -353,9 +397,14 @@ void b_exposure_scan() {
     }
     sw_worst = 0;
     // The worst squares were asked already.
+    const int f = prefr;
+    const bool pass = pass_unthreatened;
     for (int k = 0; k < SCAN_KINDS; ++k)
-        for (const signed char* s = B_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s)
-            if (*s != worst1 && *s != worst2) ask(*s);
+        for (const signed char* s = B_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s) {
+            const int x = *s;
+            if (x == worst1 || x == worst2 || (pass && unthreatened_after<false>(x, f))) continue;
+            ask(x);
+        }
     w_worst_SEE = worst;
 }
 
@@ -596,6 +645,8 @@ void make_move_array_extra() {
     table_to = hash.to;
     origin_from = 0;
     trace_worst310 = tv_nodes < 55 && is_trace_ply();
+    pass_unthreatened = pass_unthreatened_men && !trace_worst310 &&
+                        magic != EXCHANGE_DIAGNOSTIC_MAGIC && tables_see_every_capturer();
 
     // Scoring, move by move.
     const signed char* const fr = move_fr[ply];
@@ -676,6 +727,10 @@ int sel_move(int from, int to) {
     if (mark < 0) mark = check_test(from, to);
     sel_move_mark = mark;
     return mark;
+}
+
+bool unthreatened_after_trial(int s) {
+    return sq[s] > 0 ? unthreatened_after<true>(s, prefr) : unthreatened_after<false>(s, prefr);
 }
 
 int meet_w_qrb(int square, int target) {

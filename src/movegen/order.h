@@ -8,11 +8,14 @@ extern const int centrum[BOARD_CELLS];  // 4 x (file + rank distance from the ne
 
 inline int preval_to = 0;      // to-square of the move being searched at the previous ply
 inline int sel_move_mark = 0;  // the mark of the last sel_move call
+inline bool pass_unthreatened_men = true;  // the exposure scans pass men nothing can threaten (off: tests)
 
 void make_move_array_extra();
 int sel_move(int from, int to);
 int meet_w_qrb(int square, int target);
 int meet_b_qrb(int square, int target);
 int pre_val();
+// Whether the scans pass by the own man on s after the trial move in force (tests).
+bool unthreatened_after_trial(int s);
 
 }  // namespace vintrel

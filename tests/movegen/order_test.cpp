@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "movegen/movegen_support.h"
+#include "position/variants.h"
 
 using namespace vintrel;
 using vintrel_test::flip_position;
@@ -635,3 +636,113 @@ TEST(OrderEntry, ANewNodeLooksTheMoverUpAfresh) {
     EXPECT_EQ(order_bishop(), fresh);
     EXPECT_TRUE(board_is_ok());
 }
+
+// --- men nothing can threaten ------------------------------------------------------------------
+
+namespace {
+
+// The tree's positions with White to move and their flips (Black to move); those setup refuses
+// are left out.
+std::vector<std::string> tree_positions_both_sides() {
+    std::vector<std::string> out;
+    for (const auto& [placement, side] : vintrel_test::tree_placements()) {
+        const std::string position = placement + "/" + side;
+        bool ok = false;
+        vintrel_test::engine_setup();
+        vintrel_test::capture_stdout([&] { ok = vintrel_test::setup(position.c_str()); });
+        if (!ok) continue;
+        out.push_back(position);
+        out.push_back(flip_position(position));
+    }
+    EXPECT_GT(out.size(), 500u);
+    return out;
+}
+
+// Every man the scans pass by has no threat after the trial move: every move of the list tried
+// on every own man, against a fresh exchange (no reuse across trial moves).
+TEST(OrderUnthreatened, PassedMenHaveNoThreat) {
+    long passed = 0, asked = 0;
+    trial_exchange_memo = false;
+    for (const std::string& position : tree_positions_both_sides()) {
+        prepare_position(position.c_str());
+        enemy_attack_pass();
+        make_move_array_basis();
+        new_exchange_position();
+        const bool white = wh_bl == WHITE;
+        for (int x = FIRST_SQUARE; x <= LAST_SQUARE; ++x) {
+            const int c = sq[x];
+            if (c == KING * wh_bl || !(white ? is_white_man(c) : is_black_man(c))) continue;
+            if (white) w_find_start_SEE(x); else b_find_start_SEE(x);
+        }
+        for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
+            const int f = move_fr[0][i], t = static_cast<unsigned char>(move_to[0][i]);
+            if (t > LAST_SQUARE || (sq[t] != EMPTY && (sq[t] > 0) == white)) continue;
+            const signed char m = sq[f], before = sq[t];
+            const int start_t = start_SEE[t];
+            sq[t] = m;
+            sq[f] = EMPTY;
+            prefr = static_cast<signed char>(f);
+            preto = static_cast<signed char>(t);
+            pretobefore = before;
+            start_SEE[t] = 0;
+            for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+                const int own = sq[s];
+                if (own == KING * wh_bl || !(white ? is_white_man(own) : is_black_man(own)))
+                    continue;
+                ++asked;
+                if (!unthreatened_after_trial(s)) continue;
+                ++passed;
+                ASSERT_EQ(white ? w_threat_after(s) : b_threat_after(s), 0)
+                    << position << " " << f << "-" << t << " man " << s;
+            }
+            sq[f] = m;
+            sq[t] = before;
+            prefr = 0;
+            start_SEE[t] = start_t;
+        }
+    }
+    trial_exchange_memo = true;
+    EXPECT_GT(passed, asked / 4);  // the rule is worth having
+}
+
+// The list's values and estimates with men passed by are those of the scans that ask every
+// man: the tree's positions, both sides to move, under the rules and tables of every variant
+// (the first positions only off standard chess).
+TEST(OrderUnthreatened, OrderingAgreesWithScansAskingEveryMan) {
+    const std::vector<std::string> positions = tree_positions_both_sides();
+    constexpr size_t VARIANT_POSITIONS = 80;
+    int compared[VARIANT_COUNT] = {};
+    for (int v = 0; v < VARIANT_COUNT; ++v) {
+        vintrel_test::capture_stdout([v] { apply_variant(v); });
+        const size_t n = v == STANDARD_CHESS ? positions.size() : VARIANT_POSITIONS;
+        for (size_t i = 0; i < n; ++i) {
+            bool legal = false;  // setup refuses some under the variant's men
+            vintrel_test::capture_stdout([&] { legal = vintrel_test::setup(positions[i].c_str()); });
+            if (!legal) continue;
+            ++compared[v];
+            std::vector<int> value[2], premat[2];
+            int realmoves_of[2] = {0, 0};
+            for (int pass = 0; pass < 2; ++pass) {
+                prepare_position(positions[i].c_str());
+                pass_unthreatened_men = pass == 0;
+                enemy_attack_pass();
+                make_move_array_basis();
+                make_move_array_extra();
+                for (int k = 0; move_fr[0][k] != END_OF_LIST; ++k) {
+                    value[pass].push_back(move_value[0][k]);
+                    premat[pass].push_back(move_premat[0][k]);
+                }
+                realmoves_of[pass] = realmoves[0];
+            }
+            pass_unthreatened_men = true;
+            const std::string where = "variant " + std::to_string(v) + " " + positions[i];
+            ASSERT_EQ(value[0], value[1]) << where;
+            ASSERT_EQ(premat[0], premat[1]) << where;
+            ASSERT_EQ(realmoves_of[0], realmoves_of[1]) << where;
+        }
+    }
+    vintrel_test::capture_stdout([] { apply_variant(STANDARD_CHESS); });
+    for (int v = 0; v < VARIANT_COUNT; ++v) EXPECT_GT(compared[v], 20) << "variant " << v;
+}
+
+}  // namespace
