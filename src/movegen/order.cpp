@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "frontend/records/output.h"
@@ -121,41 +123,119 @@ signed char* mover_entry(int f, int m) {
 
 // --- Men nothing can threaten ------------------------------------------------------------------
 // Before a trial move the attack tables name every enemy man that can capture on a square. The
-// move only opens the line through its origin: an own man no enemy attacks, with no enemy
-// slider of the line behind the origin, has no capturer after it. Its exchange is then 0
-// whatever the rules decide (its start value is 0 too), and a 0 never raises the worst, so the
-// scan passes it by. The tables see every capturer the exchange sees only where the men move
-// by the standard tables and every man is walked; a trace or the exchange's diagnostic print
-// wants every man asked.
+// move only opens the lines through its origin: an own man no enemy attacks is attacked after
+// it only if the origin was the one man between it and an enemy slider of the line. Otherwise
+// its exchange finds no capturer and is 0 whatever the rules decide (its start value is 0 too),
+// and a 0 never raises the worst, so the scan passes it by. The tables see every capturer the
+// exchange sees only where the men move by the standard tables and every man is walked, each
+// by its own list; a trace or the exchange's diagnostic print wants every man asked.
 inline constexpr int PAWN_FREEZE_VARIANT = 1;  // men a pawn guards are not walked there
 inline constexpr int EXCHANGE_DIAGNOSTIC_MAGIC = 44;
-bool pass_unthreatened = false;  // set per node
+inline constexpr int MAX_EXPOSURES = 16;  // more x-rays than this: every man is asked
+inline constexpr int STANDARD_LINE_BYTES = 6, STANDARD_ROUND_BYTES = 10;  // range, steps, end
 
 bool tables_see_every_capturer() {
-    const auto standard = [](const signed char* table, const signed char* model) {
-        for (int i = 0; i < MOVE_TABLE_BYTES; ++i) {
-            if (table[i] != model[i]) return false;
-            if (i > 0 && table[i] == TABLE_END) return true;
-        }
-        return true;
+    const auto standard = [](const signed char* table, const signed char* model, size_t bytes) {
+        return std::memcmp(table, model, bytes) == 0;
     };
-    return chess_variant != PAWN_FREEZE_VARIANT && standard(knight, nc_knight) &&
-           standard(bishop, nc_bishop) && standard(rook, nc_rook) && standard(queen, nc_queen) &&
-           standard(king, nc_king);
+    return chess_variant != PAWN_FREEZE_VARIANT && standard(knight, nc_knight, STANDARD_ROUND_BYTES) &&
+           standard(bishop, nc_bishop, STANDARD_LINE_BYTES) &&
+           standard(rook, nc_rook, STANDARD_LINE_BYTES) &&
+           standard(queen, nc_queen, STANDARD_ROUND_BYTES) &&
+           standard(king, nc_king, STANDARD_ROUND_BYTES);
 }
 
-// The man on s (of the side to move, WHITE_MEN its colour) after the trial move from f.
+// The men a trial move asks, as bit i of its kind's mask for the man in place i of the list:
+// per node those an enemy man attacks (all of them when the rule is off), less the two worst
+// squares; per move the men its origin uncovers, and the mover.
+uint32_t ask_mask[SCAN_KINDS];
+unsigned char kind_at[BOARD_CELLS], place_at[BOARD_CELLS];  // an own man's list and place
+struct Exposure {
+    int origin;  // the one man between an enemy slider and the own man of the slot
+    unsigned char kind, place;
+};
+Exposure exposures[MAX_EXPOSURES];
+int exposure_count = 0;
+
+// The own men an enemy slider x-rays through exactly one man (own, the king too: any may be
+// the mover); false when a list holds a man not of its kind or there are too many.
 template <bool WHITE_MEN>
-bool unthreatened_after(int s, int f) {
-    if (WHITE_MEN ? attack_b_min[s] != NO_BLACK_ATTACK : attack_w_min[s] != NO_WHITE_ATTACK)
-        return false;
-    const int d = tab_dir[s][f];
-    if (d == 0 || d == KNIGHT_LEAP) return true;
-    int x = s + d;
-    while (sq[x] == EMPTY) x += d;
-    const int enemy = WHITE_MEN ? -sq[x] : sq[x];
-    const bool straight = d == 1 || d == -1 || d == 10 || d == -10;
-    return enemy != QUEEN && enemy != (straight ? ROOK : BISHOP);
+bool find_exposures() {
+    const int S = WHITE_MEN ? 1 : -1;
+    const auto own = [](int c) { return WHITE_MEN ? is_white_man(c) : is_black_man(c); };
+    signed char* const* const enemy_lists = WHITE_MEN ? B_SCAN_LISTS : W_SCAN_LISTS;
+    signed char* const* const own_lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
+    static constexpr int KIND_CODE[SCAN_KINDS] = {QUEEN, ROOK, BISHOP, KNIGHT, PAWN};
+    const signed char* const slides[SCAN_KINDS] = {queen, rook, bishop, nullptr, nullptr};
+    exposure_count = 0;
+    for (int k = 0; k < SCAN_KINDS; ++k) {
+        for (const signed char* e = enemy_lists[k]; *e != 0; ++e) {
+            if (sq[*e] != -S * KIND_CODE[k]) return false;
+            if (!slides[k]) continue;
+            for (const signed char* d = slides[k] + 1; *d != TABLE_END; ++d) {
+                int x = *e + *d;
+                while (sq[x] == EMPTY) x += *d;
+                if (!own(sq[x])) continue;
+                int y = x + *d;
+                while (sq[y] == EMPTY) y += *d;
+                if (!own(sq[y]) || sq[y] == S * KING) continue;
+                if (exposure_count == MAX_EXPOSURES || own_lists[kind_at[y]][place_at[y]] != y)
+                    return false;
+                exposures[exposure_count++] = {x, kind_at[y], place_at[y]};
+            }
+        }
+    }
+    return true;
+}
+
+// The node's lists: every own man's entry and place, its start threat, the masks.
+template <bool WHITE_MEN>
+void prepare_scan_masks(bool rule) {
+    signed char* const* const lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
+    for (int k = 0; k < SCAN_KINDS; ++k) {
+        uint32_t mask = 0;
+        for (int i = 0; lists[k][i] != 0; ++i) {
+            const int s = lists[k][i];
+            entry_at[s] = &lists[k][i];
+            kind_at[s] = static_cast<unsigned char>(k);
+            place_at[s] = static_cast<unsigned char>(i);
+            if (WHITE_MEN)
+                w_find_start_SEE(s);
+            else
+                b_find_start_SEE(s);
+            const bool attacked = WHITE_MEN ? attack_b_min[s] != NO_BLACK_ATTACK
+                                            : attack_w_min[s] != NO_WHITE_ATTACK;
+            mask |= static_cast<uint32_t>(!rule || attacked) << i;
+        }
+        ask_mask[k] = mask;
+    }
+    if (!rule || !find_exposures<WHITE_MEN>()) {
+        exposure_count = 0;
+        for (int k = 0; k < SCAN_KINDS; ++k)
+            for (int i = 0; lists[k][i] != 0; ++i) ask_mask[k] |= 1u << i;
+    }
+    for (const int w : {static_cast<int>(sq_worst1), static_cast<int>(sq_worst2)})
+        if (w != 0) ask_mask[kind_at[w]] &= ~(1u << place_at[w]);  // asked before the lists
+}
+
+// The list phase of a scan: the asked men kind by kind, in list order, while a man of the kind
+// could still be the worst. Men not asked have no threat, so the worst and the stops are the
+// scan's over every man. Black's trace names each man asked while the worst is 310.
+template <bool WHITE_MEN>
+int scan_asked_men(int f, int m, int worst, bool trace) {
+    signed char* const* const lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
+    uint32_t masks[SCAN_KINDS];
+    for (int k = 0; k < SCAN_KINDS; ++k) masks[k] = ask_mask[k];
+    for (int i = 0; i < exposure_count; ++i)
+        if (exposures[i].origin == f) masks[exposures[i].kind] |= 1u << exposures[i].place;
+    if (m != KING && m != -KING) masks[kind_at[f]] |= 1u << place_at[f];  // now on t
+    for (int k = 0; k < SCAN_KINDS; ++k)
+        for (uint32_t bits = masks[k]; bits != 0 && worst < scan_below[k]; bits &= bits - 1) {
+            const int s = lists[k][__builtin_ctz(bits)];
+            worst = std::max(worst, WHITE_MEN ? w_threat_after(s) : b_threat_after(s));
+            if (!WHITE_MEN && trace && worst == 310) fprintf(fp, " worst310 sq:%d ", s);
+        }
+    return worst;
 }
 
 // --- White -----------------------------------------------------------------------------------
@@ -178,16 +258,7 @@ void w_exposure_scan() {
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already. One loop over the kinds keeps the code small.
-    const int f = prefr;
-    const bool pass = pass_unthreatened;
-    for (int k = 0; k < SCAN_KINDS; ++k)
-        for (const signed char* s = W_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s) {
-            const int x = *s;
-            if (x == worst1 || x == worst2 || (pass && unthreatened_after<true>(x, f))) continue;
-            worst = std::max(worst, w_threat_after(x));
-        }
-    w_worst_SEE = worst;
+    w_worst_SEE = scan_asked_men<true>(prefr, sq[preto], worst, false);
 }
 
 // Plays f-t on the board and the mover's list, measures White's worst exposure, takes it back.
@@ -396,16 +467,7 @@ void b_exposure_scan() {
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already.
-    const int f = prefr;
-    const bool pass = pass_unthreatened;
-    for (int k = 0; k < SCAN_KINDS; ++k)
-        for (const signed char* s = B_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s) {
-            const int x = *s;
-            if (x == worst1 || x == worst2 || (pass && unthreatened_after<false>(x, f))) continue;
-            ask(x);
-        }
-    w_worst_SEE = worst;
+    w_worst_SEE = scan_asked_men<false>(prefr, sq[preto], worst, trace);
 }
 
 int b_trial_move(int f, int t, int m) {
@@ -617,16 +679,14 @@ void make_move_array_extra() {
     scan_below[2] = men_value[BISHOP];
     scan_below[3] = men_value[KNIGHT];
     scan_below[4] = men_value[PAWN];
+    trace_worst310 = tv_nodes < 55 && is_trace_ply();
     {
-        const bool white_men = wh_bl == WHITE;
-        for (signed char* const list : white_men ? W_SCAN_LISTS : B_SCAN_LISTS)
-            for (signed char* e = list; *e != 0; ++e) {
-                entry_at[*e] = e;
-                if (white_men)
-                    w_find_start_SEE(*e);
-                else
-                    b_find_start_SEE(*e);
-            }
+        const bool rule = pass_unthreatened_men && !trace_worst310 &&
+                          magic != EXCHANGE_DIAGNOSTIC_MAGIC && tables_see_every_capturer();
+        if (wh_bl == WHITE)
+            prepare_scan_masks<true>(rule);
+        else
+            prepare_scan_masks<false>(rule);
     }
     k1_fr = k1_to = k2_fr = k2_to = 0;
     if (s_kill != 0 && ply < KILLER_PLIES) {
@@ -644,9 +704,6 @@ void make_move_array_extra() {
     table_fr = magic != MAGIC_NO_HASH_MOVE ? hash.fr : -1;
     table_to = hash.to;
     origin_from = 0;
-    trace_worst310 = tv_nodes < 55 && is_trace_ply();
-    pass_unthreatened = pass_unthreatened_men && !trace_worst310 &&
-                        magic != EXCHANGE_DIAGNOSTIC_MAGIC && tables_see_every_capturer();
 
     // Scoring, move by move.
     const signed char* const fr = move_fr[ply];
@@ -729,8 +786,28 @@ int sel_move(int from, int to) {
     return mark;
 }
 
-bool unthreatened_after_trial(int s) {
-    return sq[s] > 0 ? unthreatened_after<true>(s, prefr) : unthreatened_after<false>(s, prefr);
+bool unthreatened_by_move_from(int s, int f) {
+    const bool white = sq[s] > 0;
+    if (white ? attack_b_min[s] != NO_BLACK_ATTACK : attack_w_min[s] != NO_WHITE_ATTACK)
+        return false;
+    const int d = tab_dir[s][f];
+    if (d == 0 || d == KNIGHT_LEAP) return true;
+    int x = s + d;
+    while (sq[x] == EMPTY) x += d;
+    if (x != f) return true;  // f is not the first man on the line
+    do x += d;
+    while (sq[x] == EMPTY);
+    const int enemy = white ? -sq[x] : sq[x];
+    const bool straight = d == 1 || d == -1 || d == 10 || d == -10;
+    return enemy != QUEEN && enemy != (straight ? ROOK : BISHOP);
+}
+
+bool scan_asks(int s, int f) {
+    uint32_t mask = ask_mask[kind_at[s]];
+    for (int i = 0; i < exposure_count; ++i)
+        if (exposures[i].origin == f && exposures[i].kind == kind_at[s])
+            mask |= 1u << exposures[i].place;
+    return (mask >> place_at[s] & 1) != 0;
 }
 
 int meet_w_qrb(int square, int target) {

@@ -15,7 +15,11 @@ int sel_move(int from, int to);
 int meet_w_qrb(int square, int target);
 int meet_b_qrb(int square, int target);
 int pre_val();
-// Whether the scans pass by the own man on s after the trial move in force (tests).
-bool unthreatened_after_trial(int s);
+// The rule by which the exposure scans pass men by, written plainly for the tests: the own man
+// on s can have no threat after a move from f (the node's board, no trial move in force).
+bool unthreatened_by_move_from(int s, int f);
+// Whether the last ordered node's scans ask the own man on s after the trial moves from f
+// (not the mover itself, nor the two worst squares).
+bool scan_asks(int s, int f);
 
 }  // namespace vintrel

@@ -658,8 +658,9 @@ std::vector<std::string> tree_positions_both_sides() {
     return out;
 }
 
-// Every man the scans pass by has no threat after the trial move: every move of the list tried
-// on every own man, against a fresh exchange (no reuse across trial moves).
+// The rule, written plainly: every own man it passes by has no threat after any trial move of
+// the list from that origin, against a fresh exchange (no reuse across trial moves); and the
+// scans' masks ask exactly the men it does not pass by.
 TEST(OrderUnthreatened, PassedMenHaveNoThreat) {
     long passed = 0, asked = 0;
     trial_exchange_memo = false;
@@ -667,16 +668,26 @@ TEST(OrderUnthreatened, PassedMenHaveNoThreat) {
         prepare_position(position.c_str());
         enemy_attack_pass();
         make_move_array_basis();
-        new_exchange_position();
+        make_move_array_extra();
         const bool white = wh_bl == WHITE;
-        for (int x = FIRST_SQUARE; x <= LAST_SQUARE; ++x) {
+        const auto own_man = [&](int x) {
             const int c = sq[x];
-            if (c == KING * wh_bl || !(white ? is_white_man(c) : is_black_man(c))) continue;
-            if (white) w_find_start_SEE(x); else b_find_start_SEE(x);
-        }
+            return c != KING * wh_bl && (white ? is_white_man(c) : is_black_man(c));
+        };
+        std::vector<int> men;
+        for (int x = FIRST_SQUARE; x <= LAST_SQUARE; ++x)
+            if (own_man(x)) men.push_back(x);
         for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
             const int f = move_fr[0][i], t = static_cast<unsigned char>(move_to[0][i]);
             if (t > LAST_SQUARE || (sq[t] != EMPTY && (sq[t] > 0) == white)) continue;
+            std::vector<int> passed_men;
+            for (const int s : men) {
+                if (s == f) continue;
+                const bool passes = unthreatened_by_move_from(s, f);
+                if (s != sq_worst1 && s != sq_worst2)
+                    ASSERT_EQ(scan_asks(s, f), !passes) << position << " from " << f << " man " << s;
+                if (passes) passed_men.push_back(s);
+            }
             const signed char m = sq[f], before = sq[t];
             const int start_t = start_SEE[t];
             sq[t] = m;
@@ -685,16 +696,12 @@ TEST(OrderUnthreatened, PassedMenHaveNoThreat) {
             preto = static_cast<signed char>(t);
             pretobefore = before;
             start_SEE[t] = 0;
-            for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-                const int own = sq[s];
-                if (own == KING * wh_bl || !(white ? is_white_man(own) : is_black_man(own)))
-                    continue;
-                ++asked;
-                if (!unthreatened_after_trial(s)) continue;
-                ++passed;
+            new_exchange_position();
+            for (const int s : passed_men)
                 ASSERT_EQ(white ? w_threat_after(s) : b_threat_after(s), 0)
                     << position << " " << f << "-" << t << " man " << s;
-            }
+            asked += static_cast<long>(men.size()) - 1;
+            passed += static_cast<long>(passed_men.size());
             sq[f] = m;
             sq[t] = before;
             prefr = 0;
@@ -702,7 +709,7 @@ TEST(OrderUnthreatened, PassedMenHaveNoThreat) {
         }
     }
     trial_exchange_memo = true;
-    EXPECT_GT(passed, asked / 4);  // the rule is worth having
+    EXPECT_GT(passed, asked / 2);  // the rule is worth having
 }
 
 // The list's values and estimates with men passed by are those of the scans that ask every
