@@ -131,7 +131,6 @@ signed char* mover_entry(int f, int m) {
 // by its own list; a trace or the exchange's diagnostic print wants every man asked.
 inline constexpr int PAWN_FREEZE_VARIANT = 1;  // men a pawn guards are not walked there
 inline constexpr int EXCHANGE_DIAGNOSTIC_MAGIC = 44;
-inline constexpr int MAX_EXPOSURES = 16;  // more x-rays than this: every man is asked
 inline constexpr int STANDARD_LINE_BYTES = 6, STANDARD_ROUND_BYTES = 10;  // range, steps, end
 
 bool tables_see_every_capturer() {
@@ -147,54 +146,67 @@ bool tables_see_every_capturer() {
 
 // The men a trial move asks, as bit i of its kind's mask for the man in place i of the list:
 // per node those an enemy man attacks (all of them when the rule is off), less the two worst
-// squares; per move the men its origin uncovers, and the mover.
-uint32_t ask_mask[SCAN_KINDS];
+// squares; per origin the men it uncovers; per move the mover.
+uint32_t ask_mask[SCAN_KINDS], listed_mask[SCAN_KINDS];
 unsigned char kind_at[BOARD_CELLS], place_at[BOARD_CELLS];  // an own man's list and place
-struct Exposure {
-    int origin;  // the one man between an enemy slider and the own man of the slot
-    unsigned char kind, place;
-};
-Exposure exposures[MAX_EXPOSURES];
-int exposure_count = 0;
+bool pass_men_by = false;  // the node's rule; off: every man is asked
+int uncovered_from = 0;    // the origin uncovered_mask belongs to; 0 none yet
+uint32_t uncovered_mask[SCAN_KINDS];
+inline constexpr int SLIDER_KINDS = 3;  // the scans' first lists: queens, rooks, bishops
+inline constexpr int ROOK_KIND = 1, BISHOP_KIND = 2;
 
-// The own men an enemy slider x-rays through exactly one man (own, the king too: any may be
-// the mover); false when a list holds a man not of its kind or there are too many.
+// Every list entry of the side holds a man of the list's kind (the tables walked it as one).
+template <bool WHITE_SIDE>
+bool lists_hold_their_kinds() {
+    static constexpr int KIND_CODE[SCAN_KINDS] = {QUEEN, ROOK, BISHOP, KNIGHT, PAWN};
+    signed char* const* const lists = WHITE_SIDE ? W_SCAN_LISTS : B_SCAN_LISTS;
+    for (int k = 0; k < SCAN_KINDS; ++k)
+        for (const signed char* e = lists[k]; *e != 0; ++e)
+            if (sq[*e] != (WHITE_SIDE ? KIND_CODE[k] : -KIND_CODE[k])) return false;
+    return true;
+}
+
+// The own men a move from f uncovers: each first behind f on a line from an enemy slider that
+// attacks f (the king too may be the mover). An unattacked origin uncovers none.
 template <bool WHITE_MEN>
-bool find_exposures() {
-    const int S = WHITE_MEN ? 1 : -1;
+void find_uncovered(int f) {
     const auto own = [](int c) { return WHITE_MEN ? is_white_man(c) : is_black_man(c); };
     signed char* const* const enemy_lists = WHITE_MEN ? B_SCAN_LISTS : W_SCAN_LISTS;
     signed char* const* const own_lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
-    static constexpr int KIND_CODE[SCAN_KINDS] = {QUEEN, ROOK, BISHOP, KNIGHT, PAWN};
-    const signed char* const slides[SCAN_KINDS] = {queen, rook, bishop, nullptr, nullptr};
-    exposure_count = 0;
-    for (int k = 0; k < SCAN_KINDS; ++k) {
+    uncovered_from = f;
+    for (uint32_t& m : uncovered_mask) m = 0;
+    if (WHITE_MEN ? attack_b_min[f] == NO_BLACK_ATTACK : attack_w_min[f] == NO_WHITE_ATTACK)
+        return;
+    for (int k = 0; k < SLIDER_KINDS; ++k)
         for (const signed char* e = enemy_lists[k]; *e != 0; ++e) {
-            if (sq[*e] != -S * KIND_CODE[k]) return false;
-            if (!slides[k]) continue;
-            for (const signed char* d = slides[k] + 1; *d != TABLE_END; ++d) {
-                int x = *e + *d;
-                while (sq[x] == EMPTY) x += *d;
-                if (!own(sq[x])) continue;
-                int y = x + *d;
-                while (sq[y] == EMPTY) y += *d;
-                if (!own(sq[y]) || sq[y] == S * KING) continue;
-                if (exposure_count == MAX_EXPOSURES || own_lists[kind_at[y]][place_at[y]] != y)
-                    return false;
-                exposures[exposure_count++] = {x, kind_at[y], place_at[y]};
+            const int d = tab_dir[f][*e];
+            if (d == 0 || d == KNIGHT_LEAP) continue;
+            const bool straight = d == 1 || d == -1 || d == 10 || d == -10;
+            if ((k == ROOK_KIND && !straight) || (k == BISHOP_KIND && straight)) continue;
+            int x = f + d;
+            while (sq[x] == EMPTY) x += d;
+            if (x != *e) continue;  // another man stands between
+            int y = f - d;
+            while (sq[y] == EMPTY) y -= d;
+            if (!own(sq[y]) || sq[y] == (WHITE_MEN ? KING : -KING)) continue;
+            if (own_lists[kind_at[y]][place_at[y]] != y) {  // a man no list names: ask all
+                for (int j = 0; j < SCAN_KINDS; ++j) uncovered_mask[j] = listed_mask[j];
+                return;
             }
+            uncovered_mask[kind_at[y]] |= 1u << place_at[y];
         }
-    }
-    return true;
 }
 
 // The node's lists: every own man's entry and place, its start threat, the masks.
 template <bool WHITE_MEN>
 void prepare_scan_masks(bool rule) {
     signed char* const* const lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
+    pass_men_by = rule && lists_hold_their_kinds<!WHITE_MEN>();
+    uncovered_from = 0;
     for (int k = 0; k < SCAN_KINDS; ++k) {
-        uint32_t mask = 0;
+        uint32_t mask = 0, listed = 0;
         for (int i = 0; lists[k][i] != 0; ++i) {
+            listed |= 1u << i;
             const int s = lists[k][i];
             entry_at[s] = &lists[k][i];
             kind_at[s] = static_cast<unsigned char>(k);
@@ -205,14 +217,10 @@ void prepare_scan_masks(bool rule) {
                 b_find_start_SEE(s);
             const bool attacked = WHITE_MEN ? attack_b_min[s] != NO_BLACK_ATTACK
                                             : attack_w_min[s] != NO_WHITE_ATTACK;
-            mask |= static_cast<uint32_t>(!rule || attacked) << i;
+            mask |= static_cast<uint32_t>(!pass_men_by || attacked) << i;
         }
         ask_mask[k] = mask;
-    }
-    if (!rule || !find_exposures<WHITE_MEN>()) {
-        exposure_count = 0;
-        for (int k = 0; k < SCAN_KINDS; ++k)
-            for (int i = 0; lists[k][i] != 0; ++i) ask_mask[k] |= 1u << i;
+        listed_mask[k] = listed;
     }
     for (const int w : {static_cast<int>(sq_worst1), static_cast<int>(sq_worst2)})
         if (w != 0) ask_mask[kind_at[w]] &= ~(1u << place_at[w]);  // asked before the lists
@@ -226,8 +234,8 @@ int scan_asked_men(int f, int m, int worst, bool trace) {
     signed char* const* const lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
     uint32_t masks[SCAN_KINDS];
     for (int k = 0; k < SCAN_KINDS; ++k) masks[k] = ask_mask[k];
-    for (int i = 0; i < exposure_count; ++i)
-        if (exposures[i].origin == f) masks[exposures[i].kind] |= 1u << exposures[i].place;
+    if (pass_men_by)  // the trial move took them before it changed the board
+        for (int k = 0; k < SCAN_KINDS; ++k) masks[k] |= uncovered_mask[k];
     if (m != KING && m != -KING) masks[kind_at[f]] |= 1u << place_at[f];  // now on t
     for (int k = 0; k < SCAN_KINDS; ++k)
         for (uint32_t bits = masks[k]; bits != 0 && worst < scan_below[k]; bits &= bits - 1) {
@@ -263,6 +271,7 @@ void w_exposure_scan() {
 
 // Plays f-t on the board and the mover's list, measures White's worst exposure, takes it back.
 int w_trial_move(int f, int t, int m) {
+    if (pass_men_by && f != uncovered_from) find_uncovered<true>(f);
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
@@ -471,6 +480,7 @@ void b_exposure_scan() {
 }
 
 int b_trial_move(int f, int t, int m) {
+    if (pass_men_by && f != uncovered_from) find_uncovered<false>(f);
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
@@ -804,9 +814,13 @@ bool unthreatened_by_move_from(int s, int f) {
 
 bool scan_asks(int s, int f) {
     uint32_t mask = ask_mask[kind_at[s]];
-    for (int i = 0; i < exposure_count; ++i)
-        if (exposures[i].origin == f && exposures[i].kind == kind_at[s])
-            mask |= 1u << exposures[i].place;
+    if (pass_men_by) {
+        if (sq[s] > 0)
+            find_uncovered<true>(f);
+        else
+            find_uncovered<false>(f);
+        mask |= uncovered_mask[kind_at[s]];
+    }
     return (mask >> place_at[s] & 1) != 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "movegen/movegen_support.h"
 #include "position/variants.h"
+#include "search/perft.h"
 
 using namespace vintrel;
 using vintrel_test::flip_position;
@@ -750,6 +751,43 @@ TEST(OrderUnthreatened, OrderingAgreesWithScansAskingEveryMan) {
     }
     vintrel_test::capture_stdout([] { apply_variant(STANDARD_CHESS); });
     for (int v = 0; v < VARIANT_COUNT; ++v) EXPECT_GT(compared[v], 20) << "variant " << v;
+}
+
+// The same one ply down, at every child of the tree's positions (both sides to move): the
+// trial moves there meet the x-rays and pins a search meets.
+TEST(OrderUnthreatened, ChildrenOrderAsWithEveryManAsked) {
+    long children = 0;
+    for (const std::string& position : tree_positions_both_sides()) {
+        prepare_position(position.c_str());
+        build_root_list();
+        for (int i = 0; i < mobilitet[0]; ++i) {
+            if (make_and_test(i)) {
+                ++children;
+                last_ply = 6;  // the search's depth, which the steps down may have cut
+                is_this_a_sel_ply[1] = 0;
+                best_score[1] = best_score[0];
+                const int realmoves_before = realmoves[1];
+                std::vector<int> value[2], premat[2];
+                int realmoves_of[2] = {0, 0};
+                for (int pass = 0; pass < 2; ++pass) {
+                    pass_unthreatened_men = pass == 0;
+                    realmoves[1] = static_cast<signed char>(realmoves_before);
+                    make_move_array_extra();
+                    for (int k = 0; move_fr[1][k] != END_OF_LIST; ++k) {
+                        value[pass].push_back(move_value[1][k]);
+                        premat[pass].push_back(move_premat[1][k]);
+                    }
+                    realmoves_of[pass] = realmoves[1];
+                }
+                pass_unthreatened_men = true;
+                ASSERT_EQ(value[0], value[1]) << position << " move " << i;
+                ASSERT_EQ(premat[0], premat[1]) << position << " move " << i;
+                ASSERT_EQ(realmoves_of[0], realmoves_of[1]) << position << " move " << i;
+            }
+            retreat_one_ply();
+        }
+    }
+    EXPECT_GT(children, 10000);
 }
 
 }  // namespace
