@@ -144,14 +144,18 @@ bool tables_see_every_capturer() {
            standard(king, nc_king, STANDARD_ROUND_BYTES);
 }
 
-// The men a trial move asks, as bit i of its kind's mask for the man in place i of the list:
-// per node those an enemy man attacks (all of them when the rule is off), less the two worst
-// squares; per origin the men it uncovers; per move the mover.
-uint32_t ask_mask[SCAN_KINDS], listed_mask[SCAN_KINDS];
-unsigned char kind_at[BOARD_CELLS], place_at[BOARD_CELLS];  // an own man's list and place
+// The men a trial move asks, one bit for each list entry (slot k x PLACE_SPAN + i for place i
+// of the list of kind k, so the bits go in the scans' order): per node those an enemy man
+// attacks (all of them when the rule is off), less the two worst squares; per origin the men
+// it uncovers; per move the mover.
+inline constexpr int PLACE_SPAN = 12;  // a list's places, its terminator included
+static_assert(PILI_SQUARES <= PLACE_SPAN && SCAN_KINDS * PLACE_SPAN <= 64, "slots fit a word");
+uint64_t ask_mask = 0, listed_mask = 0;
+unsigned char slot_at[BOARD_CELLS];  // an own man's slot
+signed char* slot_entry[SCAN_KINDS * PLACE_SPAN];  // the list entry of each slot
 bool pass_men_by = false;  // the node's rule; off: every man is asked
 int uncovered_from = 0;    // the origin uncovered_mask belongs to; 0 none yet
-uint32_t uncovered_mask[SCAN_KINDS];
+uint64_t uncovered_mask = 0;
 inline constexpr int SLIDER_KINDS = 3;  // the scans' first lists: queens, rooks, bishops
 inline constexpr int ROOK_KIND = 1, BISHOP_KIND = 2;
 
@@ -172,9 +176,8 @@ template <bool WHITE_MEN>
 void find_uncovered(int f) {
     const auto own = [](int c) { return WHITE_MEN ? is_white_man(c) : is_black_man(c); };
     signed char* const* const enemy_lists = WHITE_MEN ? B_SCAN_LISTS : W_SCAN_LISTS;
-    signed char* const* const own_lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
     uncovered_from = f;
-    for (uint32_t& m : uncovered_mask) m = 0;
+    uncovered_mask = 0;
     if (WHITE_MEN ? attack_b_min[f] == NO_BLACK_ATTACK : attack_w_min[f] == NO_WHITE_ATTACK)
         return;
     for (int k = 0; k < SLIDER_KINDS; ++k)
@@ -189,11 +192,11 @@ void find_uncovered(int f) {
             int y = f - d;
             while (sq[y] == EMPTY) y -= d;
             if (!own(sq[y]) || sq[y] == (WHITE_MEN ? KING : -KING)) continue;
-            if (own_lists[kind_at[y]][place_at[y]] != y) {  // a man no list names: ask all
-                for (int j = 0; j < SCAN_KINDS; ++j) uncovered_mask[j] = listed_mask[j];
+            if (*slot_entry[slot_at[y]] != y) {  // a man no list names: ask all
+                uncovered_mask = listed_mask;
                 return;
             }
-            uncovered_mask[kind_at[y]] |= 1u << place_at[y];
+            uncovered_mask |= uint64_t{1} << slot_at[y];
         }
 }
 
@@ -203,27 +206,25 @@ void prepare_scan_masks(bool rule) {
     signed char* const* const lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
     pass_men_by = rule && lists_hold_their_kinds<!WHITE_MEN>();
     uncovered_from = 0;
+    ask_mask = listed_mask = 0;
     for (int k = 0; k < SCAN_KINDS; ++k) {
-        uint32_t mask = 0, listed = 0;
         for (int i = 0; lists[k][i] != 0; ++i) {
-            listed |= 1u << i;
             const int s = lists[k][i];
-            entry_at[s] = &lists[k][i];
-            kind_at[s] = static_cast<unsigned char>(k);
-            place_at[s] = static_cast<unsigned char>(i);
+            const int slot = k * PLACE_SPAN + i;
+            entry_at[s] = slot_entry[slot] = &lists[k][i];
+            slot_at[s] = static_cast<unsigned char>(slot);
             if (WHITE_MEN)
                 w_find_start_SEE(s);
             else
                 b_find_start_SEE(s);
             const bool attacked = WHITE_MEN ? attack_b_min[s] != NO_BLACK_ATTACK
                                             : attack_w_min[s] != NO_WHITE_ATTACK;
-            mask |= static_cast<uint32_t>(!pass_men_by || attacked) << i;
+            listed_mask |= uint64_t{1} << slot;
+            ask_mask |= uint64_t{!pass_men_by || attacked} << slot;
         }
-        ask_mask[k] = mask;
-        listed_mask[k] = listed;
     }
     for (const int w : {static_cast<int>(sq_worst1), static_cast<int>(sq_worst2)})
-        if (w != 0) ask_mask[kind_at[w]] &= ~(1u << place_at[w]);  // asked before the lists
+        if (w != 0) ask_mask &= ~(uint64_t{1} << slot_at[w]);  // asked before the lists
 }
 
 // The list phase of a scan: the asked men kind by kind, in list order, while a man of the kind
@@ -231,18 +232,21 @@ void prepare_scan_masks(bool rule) {
 // scan's over every man. Black's trace names each man asked while the worst is 310.
 template <bool WHITE_MEN>
 int scan_asked_men(int f, int m, int worst, bool trace) {
-    signed char* const* const lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
-    uint32_t masks[SCAN_KINDS];
-    for (int k = 0; k < SCAN_KINDS; ++k) masks[k] = ask_mask[k];
-    if (pass_men_by)  // the trial move took them before it changed the board
-        for (int k = 0; k < SCAN_KINDS; ++k) masks[k] |= uncovered_mask[k];
-    if (m != KING && m != -KING) masks[kind_at[f]] |= 1u << place_at[f];  // now on t
-    for (int k = 0; k < SCAN_KINDS; ++k)
-        for (uint32_t bits = masks[k]; bits != 0 && worst < scan_below[k]; bits &= bits - 1) {
-            const int s = lists[k][__builtin_ctz(bits)];
-            worst = std::max(worst, WHITE_MEN ? w_threat_after(s) : b_threat_after(s));
-            if (!WHITE_MEN && trace && worst == 310) fprintf(fp, " worst310 sq:%d ", s);
+    uint64_t bits = ask_mask;
+    if (pass_men_by) bits |= uncovered_mask;  // the trial move took them before it changed the board
+    if (m != KING && m != -KING) bits |= uint64_t{1} << slot_at[f];  // now on t
+    while (bits != 0) {
+        const int slot = __builtin_ctzll(bits);
+        const int k = slot / PLACE_SPAN;
+        if (worst >= scan_below[k]) {
+            bits &= ~uint64_t{0} << ((k + 1) * PLACE_SPAN);  // the rest of the kind
+            continue;
         }
+        bits &= bits - 1;
+        const int s = *slot_entry[slot];
+        worst = std::max(worst, WHITE_MEN ? w_threat_after(s) : b_threat_after(s));
+        if (!WHITE_MEN && trace && worst == 310) fprintf(fp, " worst310 sq:%d ", s);
+    }
     return worst;
 }
 
@@ -813,15 +817,15 @@ bool unthreatened_by_move_from(int s, int f) {
 }
 
 bool scan_asks(int s, int f) {
-    uint32_t mask = ask_mask[kind_at[s]];
+    uint64_t mask = ask_mask;
     if (pass_men_by) {
         if (sq[s] > 0)
             find_uncovered<true>(f);
         else
             find_uncovered<false>(f);
-        mask |= uncovered_mask[kind_at[s]];
+        mask |= uncovered_mask;
     }
-    return (mask >> place_at[s] & 1) != 0;
+    return (mask >> slot_at[s] & 1) != 0;
 }
 
 int meet_w_qrb(int square, int target) {
