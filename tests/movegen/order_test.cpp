@@ -659,6 +659,36 @@ std::vector<std::string> tree_positions_both_sides() {
     return out;
 }
 
+// The values, estimates and count of legal moves make_move_array_extra gives the list of ply pp,
+// with men passed by (pass) or every man asked; the count the ordering lowers is put back.
+struct Ordering {
+    std::vector<int> value, premat;
+    int realmoves = 0;
+    bool operator==(const Ordering& o) const {
+        return value == o.value && premat == o.premat && realmoves == o.realmoves;
+    }
+};
+void PrintTo(const Ordering& o, std::ostream* os) {
+    *os << "realmoves " << o.realmoves << ", values";
+    for (const int v : o.value) *os << " " << v;
+    *os << ", estimates";
+    for (const int v : o.premat) *os << " " << v;
+}
+Ordering order_list(int pp, bool pass) {
+    const int realmoves_before = realmoves[pp];
+    pass_unthreatened_men = pass;
+    make_move_array_extra();
+    pass_unthreatened_men = true;
+    Ordering o;
+    for (int k = 0; move_fr[pp][k] != END_OF_LIST; ++k) {
+        o.value.push_back(move_value[pp][k]);
+        o.premat.push_back(move_premat[pp][k]);
+    }
+    o.realmoves = realmoves[pp];
+    realmoves[pp] = realmoves_before;
+    return o;
+}
+
 // The rule, written plainly: every own man it passes by has no threat after any trial move of
 // the list from that origin, against a fresh exchange (no reuse across trial moves); and the
 // scans' masks ask exactly the men it does not pass by.
@@ -685,28 +715,18 @@ TEST(OrderUnthreatened, PassedMenHaveNoThreat) {
             for (const int s : men) {
                 if (s == f) continue;
                 const bool passes = unthreatened_by_move_from(s, f);
-                if (s != sq_worst1 && s != sq_worst2)
+                if (s != sq_worst1 && s != sq_worst2) {
                     ASSERT_EQ(scan_asks(s, f), !passes) << position << " from " << f << " man " << s;
+                }
                 if (passes) passed_men.push_back(s);
             }
-            const signed char m = sq[f], before = sq[t];
-            const int start_t = start_SEE[t];
-            sq[t] = m;
-            sq[f] = EMPTY;
-            prefr = static_cast<signed char>(f);
-            preto = static_cast<signed char>(t);
-            pretobefore = before;
-            start_SEE[t] = 0;
+            vintrel_test::TrialMove move(f, t);
             new_exchange_position();
             for (const int s : passed_men)
                 ASSERT_EQ(white ? w_threat_after(s) : b_threat_after(s), 0)
                     << position << " " << f << "-" << t << " man " << s;
             asked += static_cast<long>(men.size()) - 1;
             passed += static_cast<long>(passed_men.size());
-            sq[f] = m;
-            sq[t] = before;
-            prefr = 0;
-            start_SEE[t] = start_t;
         }
     }
     trial_exchange_memo = true;
@@ -728,25 +748,11 @@ TEST(OrderUnthreatened, OrderingAgreesWithScansAskingEveryMan) {
             vintrel_test::capture_stdout([&] { legal = vintrel_test::setup(positions[i].c_str()); });
             if (!legal) continue;
             ++compared[v];
-            std::vector<int> value[2], premat[2];
-            int realmoves_of[2] = {0, 0};
-            for (int pass = 0; pass < 2; ++pass) {
-                prepare_position(positions[i].c_str());
-                pass_unthreatened_men = pass == 0;
-                enemy_attack_pass();
-                make_move_array_basis();
-                make_move_array_extra();
-                for (int k = 0; move_fr[0][k] != END_OF_LIST; ++k) {
-                    value[pass].push_back(move_value[0][k]);
-                    premat[pass].push_back(move_premat[0][k]);
-                }
-                realmoves_of[pass] = realmoves[0];
-            }
-            pass_unthreatened_men = true;
-            const std::string where = "variant " + std::to_string(v) + " " + positions[i];
-            ASSERT_EQ(value[0], value[1]) << where;
-            ASSERT_EQ(premat[0], premat[1]) << where;
-            ASSERT_EQ(realmoves_of[0], realmoves_of[1]) << where;
+            prepare_position(positions[i].c_str());
+            enemy_attack_pass();
+            make_move_array_basis();
+            const Ordering passing = order_list(0, true);
+            ASSERT_EQ(passing, order_list(0, false)) << "variant " << v << " " << positions[i];
         }
     }
     vintrel_test::capture_stdout([] { apply_variant(STANDARD_CHESS); });
@@ -766,23 +772,8 @@ TEST(OrderUnthreatened, ChildrenOrderAsWithEveryManAsked) {
                 last_ply = 6;  // the search's depth, which the steps down may have cut
                 is_this_a_sel_ply[1] = 0;
                 best_score[1] = best_score[0];
-                const int realmoves_before = realmoves[1];
-                std::vector<int> value[2], premat[2];
-                int realmoves_of[2] = {0, 0};
-                for (int pass = 0; pass < 2; ++pass) {
-                    pass_unthreatened_men = pass == 0;
-                    realmoves[1] = static_cast<signed char>(realmoves_before);
-                    make_move_array_extra();
-                    for (int k = 0; move_fr[1][k] != END_OF_LIST; ++k) {
-                        value[pass].push_back(move_value[1][k]);
-                        premat[pass].push_back(move_premat[1][k]);
-                    }
-                    realmoves_of[pass] = realmoves[1];
-                }
-                pass_unthreatened_men = true;
-                ASSERT_EQ(value[0], value[1]) << position << " move " << i;
-                ASSERT_EQ(premat[0], premat[1]) << position << " move " << i;
-                ASSERT_EQ(realmoves_of[0], realmoves_of[1]) << position << " move " << i;
+                const Ordering passing = order_list(1, true);
+                ASSERT_EQ(passing, order_list(1, false)) << position << " move " << i;
             }
             retreat_one_ply();
         }
