@@ -46,7 +46,9 @@ bool is_line_step(int d) { return d != 0 && d != KNIGHT_LEAP; }
 constexpr bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
 bool is_trace_ply() { return fp && discztrace > 0 && ply <= discztrace; }
 
-// The attackers of one square, each line in order of distance from it.
+// The attackers of one square, each line in order of distance from it. A standard line's walk
+// stops at its first man and goes on only when the exchange asks for the man behind: most
+// exchanges end before the men behind the fronts matter.
 struct Attackers {
     signed char line[SEE_RAYS][SEE_LINE_CAP];  // piece codes, nearest first
     unsigned char len[SEE_RAYS];
@@ -56,6 +58,7 @@ struct Attackers {
     int n_lines;
     int w_knights, b_knights, w_knights_used, b_knights_used;
     signed char end[SEE_RAYS];  // the last square each walk read
+    unsigned char open;         // bit l: line l's walk goes on past its end when asked
     bool collected;             // false: a shortcut answered before any line was walked
 };
 
@@ -127,17 +130,6 @@ inline int walk_line(signed char* out, int n, int x, int c, int d, unsigned char
         x += d;
         c = sq[x];
     }
-}
-
-// The knights of one list a leap away from t. The lists name every knight on the board; an
-// entry the caller's temporary move left behind no longer holds the knight and is passed over.
-inline int knights_leaping_to(const signed char* list, int code, int t) {
-    int n = 0;
-    for (int i = 0; list[i] != 0; ++i) {
-        const int s = list[i];
-        if (tab_dir[t][s] == KNIGHT_LEAP && sq[s] == code) ++n;
-    }
-    return n;
 }
 
 // Rank and file lines: rooks and queens of both colours are seen through each other.
@@ -272,40 +264,71 @@ constexpr FrontRules front_rules() {
     return r;
 }
 
-// One line of the standard tables, its step known to the compiler: the walk of straight_line
-// (or diagonal_line), the empty squares passed over by the occupancy bits (`window`: those on
-// D's side of t).
-template <int D, bool DIAGONAL>
-inline void standard_line(Attackers& a, const uint64_t* occupancy, uint64_t window, int l, int t,
-                          int& lines) {
-    constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
-    static constexpr FrontRules rules = front_rules<D, DIAGONAL>();
-    signed char* const out = a.line[l];
-    int x = next_occupied<D>(window, t);
-    int c = sq[x];
+// The standard lines' steps, in the order of the tables' (the rook's four, then the bishop's).
+inline constexpr int STANDARD_LINE_STEPS[SEE_RAYS] = {-1, 10, 1, -10, 9, 11, -9, -11};
+inline constexpr int FIRST_DIAGONAL_LINE = 4;
+
+// The front of standard line l, its step known to the compiler: the first man of
+// straight_line's (or diagonal_line's) walk, the empty squares passed over by the occupancy
+// bits (`up` and `down`: those above and below t). A front the walk would look behind leaves
+// the line open; extend_line goes on from there.
+template <int L>
+inline void standard_line(Attackers& a, uint64_t up, uint64_t down, int t, int& lines) {
+    constexpr int D = STANDARD_LINE_STEPS[L], l = L;
+    static constexpr FrontRules rules = front_rules<D, (L >= FIRST_DIAGONAL_LINE)>();
+    const int x = next_occupied<D>(D > 0 ? up : down, t);
+    const int c = sq[x];
     const unsigned char r = rules.by_code[c + 8 + FRONT_NEXT_TO * (x == t + D)];
-    out[0] = static_cast<signed char>(c);  // kept only when LISTED
-    int n = r & LISTED;
-    if (r & GOES_ON) {
-        for (;;) {
-            x = next_occupied<D>(window_of<D>(occupancy, x), x);
-            c = sq[x];
-            if (!(line_kind(c) & kind)) break;
-            if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
-        }
-    }
+    a.line[l][0] = static_cast<signed char>(c);  // kept only when LISTED
+    const int n = r & LISTED;
+    a.open |= static_cast<unsigned char>(((r & GOES_ON) >> 1) << l);
     a.end[l] = static_cast<signed char>(x);
     a.len[l] = static_cast<unsigned char>(n);
     a.lines[lines] = static_cast<unsigned char>(l);
     lines += n != 0;
 }
 
+// An open line's walk one man further: a slider of the line's kind is listed, anything else
+// (the border too) ends the walk.
+void extend_line(Attackers& a, int l) {
+    const int d = STANDARD_LINE_STEPS[l];
+    const unsigned char kind = l < FIRST_DIAGONAL_LINE ? STRAIGHT_SLIDER : DIAGONAL_SLIDER;
+    int x = a.end[l], c;
+    do {
+        x += d;
+        c = sq[x];
+    } while (c == EMPTY);
+    a.end[l] = static_cast<signed char>(x);
+    if (!(line_kind(c) & kind)) {
+        a.open &= static_cast<unsigned char>(~(1u << l));
+    } else if (a.len[l] < SEE_LINE_CAP) {
+        a.line[l][a.len[l]++] = static_cast<signed char>(c);
+    }
+}
+
+// Entry i of line l walked to, when the line has one.
+inline void reach_entry(Attackers& a, int l, int i) {
+    while (a.len[l] <= i && (a.open >> l & 1u)) extend_line(a, l);
+}
+
+// The line's front moves on to the man behind.
+inline void advance_front(Attackers& a, int l) {
+    ++a.next[l];
+    reach_entry(a, l, a.next[l]);
+}
+
+// The standard knight's leaps (the knight table's, in its order).
+inline constexpr int STANDARD_LEAPS[STANDARD_KNIGHT_BYTES - 1] = {8, 19, 21, 12, -8, -19, -21, -12};
+
 void collect_attackers(int t, Attackers& a) {
     int wn = 0, bn = 0;
     if (std::memcmp(knight + 1, nc_knight + 1, STANDARD_KNIGHT_BYTES) == 0) {
-        // The standard leaps are tab_dir's: a few list entries instead of eight squares.
-        wn = knights_leaping_to(piliwn, KNIGHT, t);
-        bn = knights_leaping_to(pilibn, -KNIGHT, t);
+        // The standard leaps, known to the compiler: eight reads and no branch.
+        for (const int d : STANDARD_LEAPS) {
+            const int c = sq[t + d];
+            wn += c == KNIGHT;
+            bn += c == -KNIGHT;
+        }
     } else {
         for (int i = 1; knight[i] != TABLE_END; ++i) {
             const int c = sq[t + knight[i]];
@@ -320,20 +343,21 @@ void collect_attackers(int t, Attackers& a) {
     a.collected = true;
     std::memset(a.len, 0, sizeof a.len);  // a variant may have fewer lines
     std::memset(a.next, 0, sizeof a.next);
+    a.open = 0;
     if (std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
         std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
         // The standard lines, their steps known to the compiler.
         uint64_t occupancy[OCCUPANCY_WORDS];
         read_occupancy(occupancy);
         const uint64_t up = window_of<1>(occupancy, t), down = window_of<-1>(occupancy, t);
-        standard_line<-1, false>(a, occupancy, down, 0, t, lines);
-        standard_line<10, false>(a, occupancy, up, 1, t, lines);
-        standard_line<1, false>(a, occupancy, up, 2, t, lines);
-        standard_line<-10, false>(a, occupancy, down, 3, t, lines);
-        standard_line<9, true>(a, occupancy, up, 4, t, lines);
-        standard_line<11, true>(a, occupancy, up, 5, t, lines);
-        standard_line<-9, true>(a, occupancy, down, 6, t, lines);
-        standard_line<-11, true>(a, occupancy, down, 7, t, lines);
+        standard_line<0>(a, up, down, t, lines);
+        standard_line<1>(a, up, down, t, lines);
+        standard_line<2>(a, up, down, t, lines);
+        standard_line<3>(a, up, down, t, lines);
+        standard_line<4>(a, up, down, t, lines);
+        standard_line<5>(a, up, down, t, lines);
+        standard_line<6>(a, up, down, t, lines);
+        standard_line<7>(a, up, down, t, lines);
     } else {
         for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) straight_line(a, l, t, rook[1 + l], lines);
         for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l)
@@ -384,7 +408,7 @@ void use_pick(Attackers& a, int pick, bool white) {
     if (pick == KNIGHT_PICK)
         ++(white ? a.w_knights_used : a.b_knights_used);
     else if (pick != NO_PICK)
-        ++a.next[pick];
+        advance_front(a, pick);
 }
 
 // The first capturer's line hides an enemy man behind the man it just used. It prefers
@@ -398,16 +422,17 @@ void hidden_recapture(Attackers& a, bool first_white, int& first_pick, int& firs
         if (diagnose && !first_white) printf(" x=%d ", k);
         if (k == l || !front_is(a, k, first_white)) continue;
         const int behind = a.next[k] + 1;
+        reach_entry(a, k, behind);
         if (behind < a.len[k] && (a.line[k][behind] > 0) != first_white) continue;
         --a.next[l];  // the first choice goes back
         first_pick = k;
         first_value = signed_value(a.line[k][a.next[k]]);
-        ++a.next[k];
+        advance_front(a, k);
         return;
     }
     second_pick = l;
     second_value = signed_value(a.line[l][a.next[l]]);
-    ++a.next[l];
+    advance_front(a, l);
 }
 
 // Shortcuts that trust the attack tables (no trial move, or the square is its destination).
@@ -530,22 +555,27 @@ void record_worst(int s, int r) {
 // to s behind it, which needs s unattacked and a capture the walk must look at, and every such
 // capture on a square next to s attacked s.
 //
-// --- after a trial move: the rules for a white man on s ------------------------------------
+// --- after a trial move: the origin walk, for either colour ------------------------------------
+// S is 1 for a white man on s, -1 for a black one: "own", "enemy" and "ahead" (S x step > 0, the
+// own pawns' direction) as the rules above say them.
 
-Threat w_destination_walk(int s, int step);
 Threat w_destination_rules(int s, int dt);
+Threat b_destination_rules(int s, int dt);
 
-// The walks stay out of line: the rules' quick answers then need no frame of their own.
-[[gnu::noinline]] Threat w_origin_walk(int s, int step, int dt) {
+// What the walk from s toward f found: a verdict, or that the destination decides.
+enum class OriginWalk { keep, recompute, destination };
+
+inline OriginWalk walk_from_origin(int S, int s, int step) {
     const int f = prefr, t = preto, m = sq[t];
-    const bool attacked = attack_b_min[s] >= -KING;
+    const bool attacked = S > 0 ? attack_b_min[s] >= -KING : attack_w_min[s] <= KING;
+    const bool ahead = S * step > 0;
     bool enemy = false;
     int x = s + step;
-    if (sq[x] == PAWN) {
-        if (step > 0) return w_destination_rules(s, dt);
+    if (sq[x] == S * PAWN) {
+        if (ahead) return OriginWalk::destination;
         x += step;
-    } else if (sq[x] == -PAWN) {
-        if (step < 0) return w_destination_rules(s, dt);
+    } else if (sq[x] == -S * PAWN) {
+        if (!ahead) return OriginWalk::destination;
         enemy = true;
         x += step;
     }
@@ -559,29 +589,46 @@ Threat w_destination_rules(int s, int dt);
             stopped = true;
             break;
         }
-        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s, dt);
-        if (c < 0) enemy = true;
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return OriginWalk::destination;
+        if (S * c < 0) enemy = true;
         if (x != t) continue;
         // The moved man came along this line toward s.
-        if (pretobefore == EMPTY) return Threat::keep;
+        if (pretobefore == EMPTY) return OriginWalk::keep;
         if (attacked) continue;
-        if (pretobefore == -PAWN || pretobefore == -KNIGHT ||
-            (pretobefore == -ROOK && !is_straight(step)) ||
-            (pretobefore == -BISHOP && is_straight(step)))
-            return Threat::keep;
+        if (pretobefore == -S * PAWN || pretobefore == -S * KNIGHT ||
+            (pretobefore == -S * ROOK && !is_straight(step)) ||
+            (pretobefore == -S * BISHOP && is_straight(step)))
+            return OriginWalk::keep;
     }
     for (x = f + step; !stopped; x += step) {
         const int c = sq[x];
         if (c == EMPTY) continue;
         if (c == BORDER) break;
         if (!matches_line(c, step)) break;
-        if (c < 0) return Threat::recompute;    // a new attacker through f
-        if (attacked) return Threat::recompute;  // a new defender through f
+        if (S * c < 0) return OriginWalk::recompute;  // a new attacker through f
+        if (attacked) return OriginWalk::recompute;   // a new defender through f
     }
-    if (!enemy && !attacked) return w_destination_rules(s, dt);
-    if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
-    return w_destination_rules(s, dt);
+    if (!enemy && !attacked) return OriginWalk::destination;
+    if (matches_line(m, step)) return OriginWalk::recompute;  // a defender left the line
+    return OriginWalk::destination;
 }
+
+// One walk for both colours keeps the code small; it stays out of line, so the rules' quick
+// answers need no frame of their own.
+[[gnu::noinline]] Threat origin_walk(int S, int s, int step, int dt) {
+    switch (walk_from_origin(S, s, step)) {
+        case OriginWalk::keep: return Threat::keep;
+        case OriginWalk::recompute: return Threat::recompute;
+        default: return S > 0 ? w_destination_rules(s, dt) : b_destination_rules(s, dt);
+    }
+}
+inline Threat w_origin_walk(int s, int step, int dt) { return origin_walk(1, s, step, dt); }
+inline Threat b_origin_walk(int s, int step, int dt) { return origin_walk(-1, s, step, dt); }
+
+// --- after a trial move: the rules for a white man on s ------------------------------------
+
+Threat w_destination_walk(int s, int step);
+Threat w_destination_rules(int s, int dt);
 
 Threat w_destination_rules(int s, int dt) {
     const int t = preto, m = sq[t];
@@ -668,54 +715,6 @@ Threat w_king_move_rules(int s, int df, int dt) {
 
 Threat b_destination_walk(int s, int step);
 Threat b_destination_rules(int s, int dt);
-
-// The walks stay out of line: the rules' quick answers then need no frame of their own.
-[[gnu::noinline]] Threat b_origin_walk(int s, int step, int dt) {
-    const int f = prefr, t = preto, m = sq[t];
-    const bool attacked = attack_w_min[s] <= KING;
-    bool enemy = false;
-    int x = s + step;
-    if (sq[x] == -PAWN) {
-        if (step < 0) return b_destination_rules(s, dt);
-        x += step;
-    } else if (sq[x] == PAWN) {
-        if (step > 0) return b_destination_rules(s, dt);
-        enemy = true;
-        x += step;
-    }
-    // Up to f (which the trial move emptied), then beyond it.
-    bool stopped = false;
-    for (; x != f; x += step) {
-        const int c = sq[x];
-        if (c == EMPTY) continue;
-        const int k = std::abs(c);
-        if (c == BORDER || k == PAWN) {
-            stopped = true;
-            break;
-        }
-        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s, dt);
-        if (c > 0) enemy = true;
-        if (x != t) continue;
-        // The moved man came along this line toward s.
-        if (pretobefore == EMPTY) return Threat::keep;
-        if (attacked) continue;
-        if (pretobefore == PAWN || pretobefore == KNIGHT ||
-            (pretobefore == ROOK && !is_straight(step)) ||
-            (pretobefore == BISHOP && is_straight(step)))
-            return Threat::keep;
-    }
-    for (x = f + step; !stopped; x += step) {
-        const int c = sq[x];
-        if (c == EMPTY) continue;
-        if (c == BORDER) break;
-        if (!matches_line(c, step)) break;
-        if (c > 0) return Threat::recompute;     // a new attacker through f
-        if (attacked) return Threat::recompute;  // a new defender through f
-    }
-    if (!enemy && !attacked) return b_destination_rules(s, dt);
-    if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
-    return b_destination_rules(s, dt);
-}
 
 Threat b_destination_rules(int s, int dt) {
     const int t = preto, m = sq[t];
