@@ -46,9 +46,7 @@ bool is_line_step(int d) { return d != 0 && d != KNIGHT_LEAP; }
 constexpr bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
 bool is_trace_ply() { return fp && discztrace > 0 && ply <= discztrace; }
 
-// The attackers of one square, each line in order of distance from it. A standard line's walk
-// stops at its first man and goes on only when the exchange asks for the man behind: most
-// exchanges end before the men behind the fronts matter.
+// The attackers of one square, each line in order of distance from it.
 struct Attackers {
     signed char line[SEE_RAYS][SEE_LINE_CAP];  // piece codes, nearest first
     unsigned char len[SEE_RAYS];
@@ -58,7 +56,6 @@ struct Attackers {
     int n_lines;
     int w_knights, b_knights, w_knights_used, b_knights_used;
     signed char end[SEE_RAYS];  // the last square each walk read
-    unsigned char open;         // bit l: line l's walk goes on past its end when asked
     bool collected;             // false: a shortcut answered before any line was walked
 };
 
@@ -264,57 +261,32 @@ constexpr FrontRules front_rules() {
     return r;
 }
 
-// The standard lines' steps, in the order of the tables' (the rook's four, then the bishop's).
-inline constexpr int STANDARD_LINE_STEPS[SEE_RAYS] = {-1, 10, 1, -10, 9, 11, -9, -11};
-inline constexpr int FIRST_DIAGONAL_LINE = 4;
-
-// The front of standard line l, its step known to the compiler: the first man of
-// straight_line's (or diagonal_line's) walk, the empty squares passed over by the occupancy
-// bits (`up` and `down`: those above and below t). A front the walk would look behind leaves
-// the line open; extend_line goes on from there.
-template <int L>
-inline void standard_line(Attackers& a, uint64_t up, uint64_t down, int t, int& lines) {
-    constexpr int D = STANDARD_LINE_STEPS[L], l = L;
-    static constexpr FrontRules rules = front_rules<D, (L >= FIRST_DIAGONAL_LINE)>();
-    const int x = next_occupied<D>(D > 0 ? up : down, t);
-    const int c = sq[x];
+// One line of the standard tables, its step known to the compiler: the walk of straight_line
+// (or diagonal_line), the empty squares passed over by the occupancy bits (`window`: those on
+// D's side of t).
+template <int D, bool DIAGONAL>
+inline void standard_line(Attackers& a, const uint64_t* occupancy, uint64_t window, int l, int t,
+                          int& lines) {
+    constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
+    static constexpr FrontRules rules = front_rules<D, DIAGONAL>();
+    signed char* const out = a.line[l];
+    int x = next_occupied<D>(window, t);
+    int c = sq[x];
     const unsigned char r = rules.by_code[c + 8 + FRONT_NEXT_TO * (x == t + D)];
-    a.line[l][0] = static_cast<signed char>(c);  // kept only when LISTED
-    const int n = r & LISTED;
-    a.open |= static_cast<unsigned char>(((r & GOES_ON) >> 1) << l);
+    out[0] = static_cast<signed char>(c);  // kept only when LISTED
+    int n = r & LISTED;
+    if (r & GOES_ON) {
+        for (;;) {
+            x = next_occupied<D>(window_of<D>(occupancy, x), x);
+            c = sq[x];
+            if (!(line_kind(c) & kind)) break;
+            if (n < SEE_LINE_CAP) out[n++] = static_cast<signed char>(c);
+        }
+    }
     a.end[l] = static_cast<signed char>(x);
     a.len[l] = static_cast<unsigned char>(n);
     a.lines[lines] = static_cast<unsigned char>(l);
     lines += n != 0;
-}
-
-// An open line's walk one man further: a slider of the line's kind is listed, anything else
-// (the border too) ends the walk.
-void extend_line(Attackers& a, int l) {
-    const int d = STANDARD_LINE_STEPS[l];
-    const unsigned char kind = l < FIRST_DIAGONAL_LINE ? STRAIGHT_SLIDER : DIAGONAL_SLIDER;
-    int x = a.end[l], c;
-    do {
-        x += d;
-        c = sq[x];
-    } while (c == EMPTY);
-    a.end[l] = static_cast<signed char>(x);
-    if (!(line_kind(c) & kind)) {
-        a.open &= static_cast<unsigned char>(~(1u << l));
-    } else if (a.len[l] < SEE_LINE_CAP) {
-        a.line[l][a.len[l]++] = static_cast<signed char>(c);
-    }
-}
-
-// Entry i of line l walked to, when the line has one.
-inline void reach_entry(Attackers& a, int l, int i) {
-    while (a.len[l] <= i && (a.open >> l & 1u)) extend_line(a, l);
-}
-
-// The line's front moves on to the man behind.
-inline void advance_front(Attackers& a, int l) {
-    ++a.next[l];
-    reach_entry(a, l, a.next[l]);
 }
 
 // The standard knight's leaps (the knight table's, in its order).
@@ -343,21 +315,20 @@ void collect_attackers(int t, Attackers& a) {
     a.collected = true;
     std::memset(a.len, 0, sizeof a.len);  // a variant may have fewer lines
     std::memset(a.next, 0, sizeof a.next);
-    a.open = 0;
     if (std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
         std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
         // The standard lines, their steps known to the compiler.
         uint64_t occupancy[OCCUPANCY_WORDS];
         read_occupancy(occupancy);
         const uint64_t up = window_of<1>(occupancy, t), down = window_of<-1>(occupancy, t);
-        standard_line<0>(a, up, down, t, lines);
-        standard_line<1>(a, up, down, t, lines);
-        standard_line<2>(a, up, down, t, lines);
-        standard_line<3>(a, up, down, t, lines);
-        standard_line<4>(a, up, down, t, lines);
-        standard_line<5>(a, up, down, t, lines);
-        standard_line<6>(a, up, down, t, lines);
-        standard_line<7>(a, up, down, t, lines);
+        standard_line<-1, false>(a, occupancy, down, 0, t, lines);
+        standard_line<10, false>(a, occupancy, up, 1, t, lines);
+        standard_line<1, false>(a, occupancy, up, 2, t, lines);
+        standard_line<-10, false>(a, occupancy, down, 3, t, lines);
+        standard_line<9, true>(a, occupancy, up, 4, t, lines);
+        standard_line<11, true>(a, occupancy, up, 5, t, lines);
+        standard_line<-9, true>(a, occupancy, down, 6, t, lines);
+        standard_line<-11, true>(a, occupancy, down, 7, t, lines);
     } else {
         for (int l = 0; l < 4 && rook[1 + l] != TABLE_END; ++l) straight_line(a, l, t, rook[1 + l], lines);
         for (int l = 0; l < 4 && bishop[1 + l] != TABLE_END; ++l)
@@ -408,7 +379,7 @@ void use_pick(Attackers& a, int pick, bool white) {
     if (pick == KNIGHT_PICK)
         ++(white ? a.w_knights_used : a.b_knights_used);
     else if (pick != NO_PICK)
-        advance_front(a, pick);
+        ++a.next[pick];
 }
 
 // The first capturer's line hides an enemy man behind the man it just used. It prefers
@@ -422,17 +393,16 @@ void hidden_recapture(Attackers& a, bool first_white, int& first_pick, int& firs
         if (diagnose && !first_white) printf(" x=%d ", k);
         if (k == l || !front_is(a, k, first_white)) continue;
         const int behind = a.next[k] + 1;
-        reach_entry(a, k, behind);
         if (behind < a.len[k] && (a.line[k][behind] > 0) != first_white) continue;
         --a.next[l];  // the first choice goes back
         first_pick = k;
         first_value = signed_value(a.line[k][a.next[k]]);
-        advance_front(a, k);
+        ++a.next[k];
         return;
     }
     second_pick = l;
     second_value = signed_value(a.line[l][a.next[l]]);
-    advance_front(a, l);
+    ++a.next[l];
 }
 
 // Shortcuts that trust the attack tables (no trial move, or the square is its destination).
