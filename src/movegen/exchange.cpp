@@ -129,17 +129,6 @@ inline int walk_line(signed char* out, int n, int x, int c, int d, unsigned char
     }
 }
 
-// The knights of one list a leap away from t. The lists name every knight on the board; an
-// entry the caller's temporary move left behind no longer holds the knight and is passed over.
-inline int knights_leaping_to(const signed char* list, int code, int t) {
-    int n = 0;
-    for (int i = 0; list[i] != 0; ++i) {
-        const int s = list[i];
-        if (tab_dir[t][s] == KNIGHT_LEAP && sq[s] == code) ++n;
-    }
-    return n;
-}
-
 // Rank and file lines: rooks and queens of both colours are seen through each other.
 inline void straight_line(Attackers& a, int l, int t, int d, int& lines) {
     const int first = sq[t + d];
@@ -300,12 +289,18 @@ inline void standard_line(Attackers& a, const uint64_t* occupancy, uint64_t wind
     lines += n != 0;
 }
 
+// The standard knight's leaps (the knight table's, in its order).
+inline constexpr int STANDARD_LEAPS[STANDARD_KNIGHT_BYTES - 1] = {8, 19, 21, 12, -8, -19, -21, -12};
+
 void collect_attackers(int t, Attackers& a) {
     int wn = 0, bn = 0;
     if (std::memcmp(knight + 1, nc_knight + 1, STANDARD_KNIGHT_BYTES) == 0) {
-        // The standard leaps are tab_dir's: a few list entries instead of eight squares.
-        wn = knights_leaping_to(piliwn, KNIGHT, t);
-        bn = knights_leaping_to(pilibn, -KNIGHT, t);
+        // The standard leaps, known to the compiler: eight reads and no branch.
+        for (const int d : STANDARD_LEAPS) {
+            const int c = sq[t + d];
+            wn += c == KNIGHT;
+            bn += c == -KNIGHT;
+        }
     } else {
         for (int i = 1; knight[i] != TABLE_END; ++i) {
             const int c = sq[t + knight[i]];
@@ -530,22 +525,27 @@ void record_worst(int s, int r) {
 // to s behind it, which needs s unattacked and a capture the walk must look at, and every such
 // capture on a square next to s attacked s.
 //
-// --- after a trial move: the rules for a white man on s ------------------------------------
+// --- after a trial move: the origin walk, for either colour ------------------------------------
+// S is 1 for a white man on s, -1 for a black one: "own", "enemy" and "ahead" (S x step > 0, the
+// own pawns' direction) as the rules above say them.
 
-Threat w_destination_walk(int s, int step);
 Threat w_destination_rules(int s, int dt);
+Threat b_destination_rules(int s, int dt);
 
-// The walks stay out of line: the rules' quick answers then need no frame of their own.
-[[gnu::noinline]] Threat w_origin_walk(int s, int step, int dt) {
+// What the walk from s toward f found: a verdict, or that the destination decides.
+enum class OriginWalk { keep, recompute, destination };
+
+inline OriginWalk walk_from_origin(int S, int s, int step) {
     const int f = prefr, t = preto, m = sq[t];
-    const bool attacked = attack_b_min[s] >= -KING;
+    const bool attacked = S > 0 ? attack_b_min[s] >= -KING : attack_w_min[s] <= KING;
+    const bool ahead = S * step > 0;
     bool enemy = false;
     int x = s + step;
-    if (sq[x] == PAWN) {
-        if (step > 0) return w_destination_rules(s, dt);
+    if (sq[x] == S * PAWN) {
+        if (ahead) return OriginWalk::destination;
         x += step;
-    } else if (sq[x] == -PAWN) {
-        if (step < 0) return w_destination_rules(s, dt);
+    } else if (sq[x] == -S * PAWN) {
+        if (!ahead) return OriginWalk::destination;
         enemy = true;
         x += step;
     }
@@ -559,29 +559,46 @@ Threat w_destination_rules(int s, int dt);
             stopped = true;
             break;
         }
-        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return w_destination_rules(s, dt);
-        if (c < 0) enemy = true;
+        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return OriginWalk::destination;
+        if (S * c < 0) enemy = true;
         if (x != t) continue;
         // The moved man came along this line toward s.
-        if (pretobefore == EMPTY) return Threat::keep;
+        if (pretobefore == EMPTY) return OriginWalk::keep;
         if (attacked) continue;
-        if (pretobefore == -PAWN || pretobefore == -KNIGHT ||
-            (pretobefore == -ROOK && !is_straight(step)) ||
-            (pretobefore == -BISHOP && is_straight(step)))
-            return Threat::keep;
+        if (pretobefore == -S * PAWN || pretobefore == -S * KNIGHT ||
+            (pretobefore == -S * ROOK && !is_straight(step)) ||
+            (pretobefore == -S * BISHOP && is_straight(step)))
+            return OriginWalk::keep;
     }
     for (x = f + step; !stopped; x += step) {
         const int c = sq[x];
         if (c == EMPTY) continue;
         if (c == BORDER) break;
         if (!matches_line(c, step)) break;
-        if (c < 0) return Threat::recompute;    // a new attacker through f
-        if (attacked) return Threat::recompute;  // a new defender through f
+        if (S * c < 0) return OriginWalk::recompute;  // a new attacker through f
+        if (attacked) return OriginWalk::recompute;   // a new defender through f
     }
-    if (!enemy && !attacked) return w_destination_rules(s, dt);
-    if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
-    return w_destination_rules(s, dt);
+    if (!enemy && !attacked) return OriginWalk::destination;
+    if (matches_line(m, step)) return OriginWalk::recompute;  // a defender left the line
+    return OriginWalk::destination;
 }
+
+// One walk for both colours keeps the code small; it stays out of line, so the rules' quick
+// answers need no frame of their own.
+[[gnu::noinline]] Threat origin_walk(int S, int s, int step, int dt) {
+    switch (walk_from_origin(S, s, step)) {
+        case OriginWalk::keep: return Threat::keep;
+        case OriginWalk::recompute: return Threat::recompute;
+        default: return S > 0 ? w_destination_rules(s, dt) : b_destination_rules(s, dt);
+    }
+}
+inline Threat w_origin_walk(int s, int step, int dt) { return origin_walk(1, s, step, dt); }
+inline Threat b_origin_walk(int s, int step, int dt) { return origin_walk(-1, s, step, dt); }
+
+// --- after a trial move: the rules for a white man on s ------------------------------------
+
+Threat w_destination_walk(int s, int step);
+Threat w_destination_rules(int s, int dt);
 
 Threat w_destination_rules(int s, int dt) {
     const int t = preto, m = sq[t];
@@ -668,54 +685,6 @@ Threat w_king_move_rules(int s, int df, int dt) {
 
 Threat b_destination_walk(int s, int step);
 Threat b_destination_rules(int s, int dt);
-
-// The walks stay out of line: the rules' quick answers then need no frame of their own.
-[[gnu::noinline]] Threat b_origin_walk(int s, int step, int dt) {
-    const int f = prefr, t = preto, m = sq[t];
-    const bool attacked = attack_w_min[s] <= KING;
-    bool enemy = false;
-    int x = s + step;
-    if (sq[x] == -PAWN) {
-        if (step < 0) return b_destination_rules(s, dt);
-        x += step;
-    } else if (sq[x] == PAWN) {
-        if (step > 0) return b_destination_rules(s, dt);
-        enemy = true;
-        x += step;
-    }
-    // Up to f (which the trial move emptied), then beyond it.
-    bool stopped = false;
-    for (; x != f; x += step) {
-        const int c = sq[x];
-        if (c == EMPTY) continue;
-        const int k = std::abs(c);
-        if (c == BORDER || k == PAWN) {
-            stopped = true;
-            break;
-        }
-        if (k == KNIGHT || k == KING || is_non_matching(c, step)) return b_destination_rules(s, dt);
-        if (c > 0) enemy = true;
-        if (x != t) continue;
-        // The moved man came along this line toward s.
-        if (pretobefore == EMPTY) return Threat::keep;
-        if (attacked) continue;
-        if (pretobefore == PAWN || pretobefore == KNIGHT ||
-            (pretobefore == ROOK && !is_straight(step)) ||
-            (pretobefore == BISHOP && is_straight(step)))
-            return Threat::keep;
-    }
-    for (x = f + step; !stopped; x += step) {
-        const int c = sq[x];
-        if (c == EMPTY) continue;
-        if (c == BORDER) break;
-        if (!matches_line(c, step)) break;
-        if (c > 0) return Threat::recompute;     // a new attacker through f
-        if (attacked) return Threat::recompute;  // a new defender through f
-    }
-    if (!enemy && !attacked) return b_destination_rules(s, dt);
-    if (matches_line(m, step)) return Threat::recompute;  // a defender left the line
-    return b_destination_rules(s, dt);
-}
 
 Threat b_destination_rules(int s, int dt) {
     const int t = preto, m = sq[t];

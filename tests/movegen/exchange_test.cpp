@@ -1,6 +1,8 @@
 // Static exchange values, threat values before and after a trial move, the quiet test.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "movegen/exchange.h"
 #include "movegen/movegen_support.h"
 #include "movegen/order.h"
@@ -53,9 +55,10 @@ TEST_P(ExchangeValue, FlippedPositionGivesTheSameAmount) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExchangeValue, ::testing::ValuesIn(SEE_CASES),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
-// The standard lines are walked with their steps built in; move tables that only look
-// different (the same four steps without the terminator) take the plain walk over the tables.
-// Both must give the same amount on every square, and so must a trial move in force.
+// The standard lines and leaps are walked with their steps built in; move tables that only look
+// different (the same four steps without the terminator, the same leaps in another order) take
+// the plain walk over the tables. Both must give the same amount on every square, and so must a
+// trial move in force.
 TEST(ExchangeValue, StandardLinesWalkAsThePlainTables) {
     const char* positions[] = {
         "r3k2r/ppp2ppp/2n1bn2/3qp3/1bB1P3/2NP1N2/PPPQ1PPP/R3K2R/w",
@@ -68,6 +71,10 @@ TEST(ExchangeValue, StandardLinesWalkAsThePlainTables) {
         "r6q/r7/8/8/8/2k5/8/R3K2Q/w",
         "k6b/8/8/4p3/8/2B5/1Q6/7K/w",
         "1k6/8/8/R2p3r/8/8/8/K2Q4/b",
+        // A knight on each leap of a rook its pawn defends: each leap decides the amount.
+        "k7/8/8/1N2p3/3r4/8/8/7K/w", "k7/8/2N5/4p3/3r4/8/8/7K/w", "k7/8/4N3/4p3/3r4/8/8/7K/w",
+        "k7/8/8/4pN2/3r4/8/8/7K/w", "k7/8/8/4p3/3r4/5N2/8/7K/w", "k7/8/8/4p3/3r4/8/4N3/7K/w",
+        "k7/8/8/4p3/3r4/8/2N5/7K/w", "k7/8/8/4p3/3r4/1N6/8/7K/w",
     };
     for (const char* position : positions) {
         for (const bool trial : {false, true}) {
@@ -80,7 +87,9 @@ TEST(ExchangeValue, StandardLinesWalkAsThePlainTables) {
             for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) fast[s] = find_SEE_value(s);
             const signed char rook_end = rook[5], bishop_end = bishop[5];
             rook[5] = bishop[5] = 0;
+            std::swap(knight[1], knight[8]);
             for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) plain[s] = find_SEE_value(s);
+            std::swap(knight[1], knight[8]);
             rook[5] = rook_end;
             bishop[5] = bishop_end;
             prefr = 0;
