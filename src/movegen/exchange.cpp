@@ -949,21 +949,24 @@ void new_exchange_position() {
 // --- threat values before a trial move ------------------------------------------------------
 
 void w_find_start_SEE(int s) {
-    int r = 0;
     const int attacker = attack_b_min[s];
     const int defender = attack_w_min[s];
-    if (attacker != NO_BLACK_ATTACK) {
-        if (defender < NO_WHITE_ATTACK) {
-            // Taking would cost the attacker more than the man and its defender are worth.
-            if (men_value[sq[s]] + men_value[defender] <= men_value[-attacker])
-                r = 0;
-            else
-                r = find_SEE_value(s);
-        } else if (attacker == -KNIGHT || attacker == -KING) {
-            r = men_value[sq[s]];
-        } else {
+    // Nothing attacks it: no threat, and a zero never ranks among the worst.
+    if (attacker == NO_BLACK_ATTACK) {
+        start_SEE[s] = 0;
+        return;
+    }
+    int r;
+    if (defender < NO_WHITE_ATTACK) {
+        // Taking would cost the attacker more than the man and its defender are worth.
+        if (men_value[sq[s]] + men_value[defender] <= men_value[-attacker])
+            r = 0;
+        else
             r = find_SEE_value(s);
-        }
+    } else if (attacker == -KNIGHT || attacker == -KING) {
+        r = men_value[sq[s]];
+    } else {
+        r = find_SEE_value(s);
     }
     if (r < SEE_NOISE) r = 0;
     start_SEE[s] = r;
@@ -971,21 +974,24 @@ void w_find_start_SEE(int s) {
 }
 
 void b_find_start_SEE(int s) {
-    int r = 0;
     const int attacker = attack_w_min[s];
     const int defender = attack_b_min[s];
-    if (attacker != NO_WHITE_ATTACK) {
-        if (defender > NO_BLACK_ATTACK) {
-            // Taking would cost the attacker more than the man and its defender are worth.
-            if (men_value[-sq[s]] + men_value[-defender] <= men_value[attacker])
-                r = 0;
-            else
-                r = find_SEE_value(s);
-        } else if (attacker == KNIGHT || attacker == KING) {
-            r = men_value[-sq[s]];
-        } else {
+    // Nothing attacks it: no threat, and a zero never ranks among the worst.
+    if (attacker == NO_WHITE_ATTACK) {
+        start_SEE[s] = 0;
+        return;
+    }
+    int r;
+    if (defender > NO_BLACK_ATTACK) {
+        // Taking would cost the attacker more than the man and its defender are worth.
+        if (men_value[-sq[s]] + men_value[-defender] <= men_value[attacker])
+            r = 0;
+        else
             r = find_SEE_value(s);
-        }
+    } else if (attacker == KNIGHT || attacker == KING) {
+        r = men_value[-sq[s]];
+    } else {
+        r = find_SEE_value(s);
     }
     if (r < SEE_NOISE) r = 0;
     start_SEE[s] = r;
