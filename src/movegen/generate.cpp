@@ -274,8 +274,8 @@ struct Pass {
     }
     // A square reached by a step, t its content (border, empty, own or enemy man): its attack
     // entry with no branch on what the step met, and an enemy man's tests. A border cell's
-    // entry is read and written back as it was; one a leap or a long step reaches past the
-    // table (FAR) is taken for cell 0.
+    // entry is read and written back as it was; one a step of another table's may reach past
+    // the table (FAR) is taken for cell 0.
     template <bool FAR>
     [[gnu::always_inline]] void reach(long s, int t, int code, int d, int from) {
         const bool on = t != BORDER;
@@ -318,7 +318,7 @@ struct Pass {
     [[gnu::always_inline]] void leap(int from, int code, long d) {
         const long s = from + d;
         const int t = sq[s];
-        reach<true>(s, t, code, static_cast<int>(d), from);
+        reach<!STANDARD>(s, t, code, static_cast<int>(d), from);
         if (FULL) {
             const bool free = (t == EMPTY) | enemy(t);
             if (STANDARD) {
@@ -383,7 +383,7 @@ struct Pass {
     [[gnu::always_inline]] void king_line(int from, int code, int d, bool slides) {
         for (long s = from + d;; s += d) {
             const int t = sq[s];
-            reach<true>(s, t, code, d, from);
+            reach<!ONE_STEP>(s, t, code, d, from);
             if (!FULL) {
                 if (ONE_STEP || t != EMPTY || !slides) break;
                 continue;
