@@ -77,9 +77,11 @@ constexpr int MOST_PAWN_MOVES = 12, MOST_ROOK_MOVES = 14, MOST_BISHOP_MOVES = 13
 // into a list past its last move. The pass of the standard tables never needs more room than
 // full lists of men can use; the pass of any tables tests each store.
 constexpr int SCRATCH_MOVES = 1024;
+constexpr int MOST_MAN_MOVES = 32;  // a whole vector's worth, at least any man's moves
+static_assert(MOST_MAN_MOVES >= MOST_QUEEN_MOVES && MOST_MAN_MOVES >= MOST_PAWN_MOVES);
 static_assert(PILI_SQUARES * (MOST_PAWN_MOVES + MOST_ROOK_MOVES + MOST_BISHOP_MOVES +
                               MOST_KNIGHT_MOVES + MOST_QUEEN_MOVES) +
-                      MOST_KING_MOVES + MOST_CASTLINGS + 1 <=
+                      MOST_KING_MOVES + MOST_CASTLINGS + MOST_MAN_MOVES <=
                   SCRATCH_MOVES,
               "room for the standard pass");
 signed char scratch_fr[SCRATCH_MOVES], scratch_to[SCRATCH_MOVES];
@@ -225,7 +227,8 @@ struct Pass {
     static bool improves(int code, int a) { return WHITE_SIDE ? code < a : code > a; }
 
     // The move into the scratch list's next slot, counted only if keep. The pass of any tables
-    // stores by a branch, and never past the scratch list.
+    // stores by a branch, and never past the scratch list; the standard pass writes the to-byte
+    // here and the from-byte with the man's others (from_bytes).
     [[gnu::always_inline]] void put(int from, long to, bool keep) {
         if (!STANDARD) {
             if (!keep) return;
@@ -236,9 +239,14 @@ struct Pass {
             ++point;
             return;
         }
-        scratch_fr[point] = static_cast<signed char>(from);
         scratch_to[point] = static_cast<signed char>(to);
         point += keep;
+    }
+    // The standard pass writes a man's from-bytes at once when its walk ends, all the same:
+    // as many as the most moves a man can have, from the first slot of its moves on.
+    [[gnu::always_inline]] void from_bytes(long start, int from) {
+        if (FULL && STANDARD)
+            std::memset(scratch_fr + start, static_cast<signed char>(from), MOST_MAN_MOVES);
     }
     // Whether the check, double-check and grid filters let a move of a man other than the
     // king pass (to on the board).
@@ -508,7 +516,9 @@ struct Pass {
         for (int i = 0; i < PILI_SQUARES && list[i] != 0 && !king_hit; ++i) {
             const int from = list[i];
             if (sq[from] != KIND * F) return false;
+            const long start = point;
             standard_man(from, KIND * F, LINES);
+            from_bytes(start, from);
         }
         return true;
     }
@@ -519,7 +529,9 @@ struct Pass {
         const signed char* const pawns = WHITE_SIDE ? piliwp : pilibp;
         for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !king_hit; ++i) {
             if (!STANDARD && chess_variant == 1 && pawncovered(pawns[i])) continue;
+            const long start = point;
             pawn(pawns[i]);
+            from_bytes(start, pawns[i]);
         }
         // Rooks, bishops, knights, the king, queens: one loop, so each walk is compiled once.
         enum { ROOKS, BISHOPS, KNIGHTS, THE_KING, QUEENS, KINDS };
@@ -544,7 +556,11 @@ struct Pass {
             if (!standard_list<ROOK, ROOK_LINES>(lists[ROOKS])) return false;
             if (!standard_list<BISHOP, BISHOP_LINES>(lists[BISHOPS])) return false;
             if (!standard_list<KNIGHT, LEAPS>(lists[KNIGHTS])) return false;
-            if (king_sq != 0 && !king_hit) standard_king(king_sq);
+            if (king_sq != 0 && !king_hit) {
+                const long start = point;
+                standard_king(king_sq);
+                from_bytes(start, king_sq);
+            }
             if (!standard_list<QUEEN, QUEEN_LINES>(lists[QUEENS])) return false;
         }
 #pragma GCC unroll 1
@@ -577,7 +593,11 @@ struct Pass {
         if (FULL && kingmoves_from == 0 && !king_hit && (STANDARD || chess_variant != 1)) {
             int fr[MOST_CASTLINGS], to[MOST_CASTLINGS];
             const int n = castlings(fr, to);
-            for (int i = 0; i < n; ++i) put(fr[i], to[i], true);
+            for (int i = 0; i < n; ++i) {
+                const long start = point;
+                put(fr[i], to[i], true);
+                from_bytes(start, fr[i]);
+            }
         }
         // The kept moves to the ply's list, as many as it holds; the rest are counted.
         const int kept = point < MAX_MOVES ? static_cast<int>(point) : MAX_MOVES;
