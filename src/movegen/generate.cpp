@@ -49,6 +49,15 @@ constexpr signed char ROOK_STEPS[] = {-1, 10, 1, -10};
 constexpr signed char BISHOP_STEPS[] = {9, 11, -9, -11};
 constexpr signed char KNIGHT_STEPS[] = {8, 19, 21, 12, -8, -19, -21, -12};
 constexpr signed char KING_STEPS[] = {-1, 9, 10, 11, 1, -9, -10, -11};
+// The standard pass walks a rook's lines as the even ones of the queen's order and a
+// bishop's as the odd ones (Pass::standard_man): true of the standard orders.
+constexpr bool lines_interleave() {
+    for (int i = 0; i < 4; ++i)
+        if (ROOK_STEPS[i] != KING_STEPS[2 * i] || BISHOP_STEPS[i] != KING_STEPS[2 * i + 1])
+            return false;
+    return true;
+}
+static_assert(lines_interleave(), "rook and bishop lines in the queen's order");
 
 // A working table's steps, read up to its terminator.
 Steps table_steps(const signed char* table) {
@@ -192,6 +201,19 @@ int castlings(int fr[MOST_CASTLINGS], int to[MOST_CASTLINGS]) {
 
 enum PassMode { ATTACKS, MOVES, MOVES_FILTERED };
 
+// Landing marks of every square: none, and all (see Pass::landing).
+struct Landing {
+    unsigned char cell[BOARD_CELLS];
+};
+constexpr Landing landing_marks(unsigned char mark) {
+    Landing l{};
+    for (unsigned char& c : l.cell) c = mark;
+    return l;
+}
+constexpr Landing NO_LANDING = landing_marks(0), ALL_LANDING = landing_marks(1);
+constexpr const unsigned char (&NOWHERE)[BOARD_CELLS] = NO_LANDING.cell;
+constexpr const unsigned char (&EVERYWHERE)[BOARD_CELLS] = ALL_LANDING.cell;
+
 // One pass over the side's men, for one side and one mode (attacks only; moves; moves with
 // the check, double-check or grid filter). What cannot change during the pass is settled
 // before it: the side, the mode, whether a move may be filtered at all.
@@ -217,6 +239,12 @@ struct Pass {
     const int ep_square = p[ply].ep_square;
     const int dir1 = checking_direction1, dir2 = checking_direction2;  // fixed in full mode
     const int kingmoves_from = only_kingmoves_from;
+    // Where the filtered standard pass lets a man other than the king land: on the check's
+    // line in check, nowhere out of a double check (no list square holds a king, or the pass
+    // gives up), anywhere else. One load per move then, no logic.
+    const unsigned char* const landing = kingmoves_from != 0 ? NOWHERE
+                                         : dir1 != 0        ? sq_avoid_check
+                                                            : EVERYWHERE;
     const bool grid_rule = !STANDARD && chess_variant == CODE_GRIDCHESS;
     const bool checker_slides = FILTERED && dir1 != 0 && checker_is_slider();
     long point = 0;  // long, like the walk's squares: no widening per store
@@ -251,6 +279,7 @@ struct Pass {
     // Whether the check, double-check and grid filters let a move of a man other than the
     // king pass (to on the board).
     [[gnu::always_inline]] bool passes(int from, long to) const {
+        if (FILTERED && STANDARD) return landing[to] != 0;
         return !FILTERED || !((dir1 != 0 && !sq_avoid_check[to]) ||
                               (kingmoves_from != 0 && from != kingmoves_from) ||
                               (grid_rule && grid[to] == grid[from]));
@@ -352,23 +381,6 @@ struct Pass {
     static constexpr unsigned LEAPS = 0, ROOK_LINES = 0x55, BISHOP_LINES = 0xaa,
                               QUEEN_LINES = 0xff;
     [[gnu::always_inline]] void standard_man(int from, int code, unsigned lines) {
-        if (FILTERED) {
-            // In check the lines go in a loop (most moves are refused there): a fraction of
-            // the code of one copy of the walk per line.
-            const signed char* const steps = lines == LEAPS          ? KNIGHT_STEPS
-                                             : lines == ROOK_LINES   ? ROOK_STEPS
-                                             : lines == BISHOP_LINES ? BISHOP_STEPS
-                                                                     : KING_STEPS;
-            const int count = lines == ROOK_LINES || lines == BISHOP_LINES ? 4 : 8;
-#pragma GCC unroll 1
-            for (int i = 0; i < count; ++i) {
-                if (lines == LEAPS)
-                    leap(from, code, steps[i]);
-                else
-                    slide(from, code, steps[i]);
-            }
-            return;
-        }
         if (lines == LEAPS) {
             for (const int d : KNIGHT_STEPS) leap(from, code, d);
             return;
@@ -419,11 +431,6 @@ struct Pass {
             king_line<false>(from, code, steps.step[i], steps.slides);
     }
     [[gnu::always_inline]] void standard_king(int from) {
-        if (FILTERED) {
-#pragma GCC unroll 1
-            for (const int d : KING_STEPS) king_line<true>(from, KING * F, d, false);
-            return;
-        }
         for (const int d : KING_STEPS) king_line<true>(from, KING * F, d, false);
     }
 
