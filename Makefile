@@ -8,6 +8,7 @@ all: release
 # The release binary is the fast one: link-time optimisation and a profile of the searches of
 # scripts/pgo-train.sh, taken from an instrumented build (build/pgo-gen) and retrained only when
 # that build changed (then every release object is rebuilt: objects of two profiles do not link).
+# It is a position-dependent (non-PIE) executable, which reaches the global tables faster.
 # `make plain` builds without either; `make debug` for the debugger.
 # clang++ (with lld and llvm-profdata) builds the faster binary here; g++ where those are missing.
 FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && command -v ld.lld >/dev/null 2>&1 && \
@@ -16,7 +17,7 @@ PGO_DIR := $(CURDIR)/build/pgo-data
 # The release binary is built for this machine's processor (ARCH= for a portable one).
 ARCH ?= native
 FAST := -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DVINTREL_LTO=ON -DVINTREL_ARCH=$(ARCH) \
-        -DVINTREL_PGO_DIR=$(PGO_DIR)
+        -DVINTREL_NO_PIE=ON -DVINTREL_PGO_DIR=$(PGO_DIR)
 
 release:
 	cmake -S . -B build/pgo-gen $(FAST) -DVINTREL_PGO=generate -DVINTREL_TESTS=OFF >/dev/null

@@ -96,6 +96,9 @@ static constexpr bool blockers_mirror() {
     return true;
 }
 static_assert(blockers_mirror(), "a code blocks a black pawn as its mirror blocks a white one");
+// The blocked term of each kind in sixteenths of W x m: 0, 1/4, 1/8, 3/16. One product and one
+// division instead of three: 4x / 16 and 2x / 16 truncate exactly as x / 4 and x / 8 do.
+static constexpr int BLOCKED_SIXTEENTHS[BLOCKER_KINDS] = {0, 4, 2, 3};
 static bool no_pieces_on_board() {
     return pili_count(piliwn) + pili_count(piliwb) + pili_count(piliwr) + pili_count(piliwq) +
                pili_count(pilibn) + pili_count(pilibb) + pili_count(pilibr) +
@@ -108,11 +111,7 @@ int wbauerbewertung(int s, int r, int f) {
     int t = 0;
 
     // Step 1. A pawn still on rank 2 or 3 with its way blocked (the table is 0 elsewhere).
-    {
-        const int Wm = wblockedpawn[s] * m;
-        const int blocked[BLOCKER_KINDS] = {0, Wm / 4, Wm / 8, 3 * Wm / 16};
-        t -= blocked[W_BLOCKER.by_code[sq[s + 10] + KING]];
-    }
+    t -= wblockedpawn[s] * m * BLOCKED_SIXTEENTHS[W_BLOCKER.by_code[sq[s + 10] + KING]] / 16;
     // Step 2. Storm against a king castled on the other wing.
     const int wkf = file_of(sqwk), bkf = file_of(sqbk);
     const bool storm = ((f <= 3) & (bkf <= 3) & (wkf >= 6)) | ((f >= 6) & (bkf >= 6) & (wkf <= 3));
@@ -208,11 +207,7 @@ int sbauerbewertung(int s, int r_white, int f) {
     int t = 0;
 
     // Step 1. A pawn still on rank 7 or 6 with its way blocked (the table is 0 elsewhere).
-    {
-        const int Wm = bblockedpawn[s] * m;
-        const int blocked[BLOCKER_KINDS] = {0, Wm / 4, Wm / 8, 3 * Wm / 16};
-        t += blocked[B_BLOCKER.by_code[sq[s - 10] + KING]];
-    }
+    t += bblockedpawn[s] * m * BLOCKED_SIXTEENTHS[B_BLOCKER.by_code[sq[s - 10] + KING]] / 16;
     // Step 2. Storm against a king castled on the other wing.
     const int wkf = file_of(sqwk), bkf = file_of(sqbk);
     const bool storm = ((f <= 3) & (wkf <= 3) & (bkf >= 6)) | ((f >= 6) & (wkf >= 6) & (bkf <= 3));

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "frontend/records/output.h"
@@ -119,6 +121,135 @@ signed char* mover_entry(int f, int m) {
     return entry_at[f];
 }
 
+// --- Men nothing can threaten ------------------------------------------------------------------
+// Before a trial move the attack tables name every enemy man that can capture on a square. The
+// move only opens the lines through its origin: an own man no enemy attacks is attacked after
+// it only if the origin was the one man between it and an enemy slider of the line. Otherwise
+// its exchange finds no capturer and is 0 whatever the rules decide (its start value is 0 too),
+// and a 0 never raises the worst, so the scan passes it by. The tables see every capturer the
+// exchange sees only where the men move by the standard tables and every man is walked, each
+// by its own list; a trace or the exchange's diagnostic print wants every man asked.
+inline constexpr int PAWN_FREEZE_VARIANT = 1;  // men a pawn guards are not walked there
+inline constexpr int EXCHANGE_DIAGNOSTIC_MAGIC = 44;
+inline constexpr int STANDARD_LINE_BYTES = 6, STANDARD_ROUND_BYTES = 10;  // range, steps, end
+
+bool tables_see_every_capturer() {
+    const auto standard = [](const signed char* table, const signed char* model, size_t bytes) {
+        return std::memcmp(table, model, bytes) == 0;
+    };
+    return chess_variant != PAWN_FREEZE_VARIANT && standard(knight, nc_knight, STANDARD_ROUND_BYTES) &&
+           standard(bishop, nc_bishop, STANDARD_LINE_BYTES) &&
+           standard(rook, nc_rook, STANDARD_LINE_BYTES) &&
+           standard(queen, nc_queen, STANDARD_ROUND_BYTES) &&
+           standard(king, nc_king, STANDARD_ROUND_BYTES);
+}
+
+// The men a trial move asks, one bit for each list entry (slot k x PLACE_SPAN + i for place i
+// of the list of kind k, so the bits go in the scans' order): per node those an enemy man
+// attacks (all of them when the rule is off), less the two worst squares; per origin the men
+// it uncovers; per move the mover.
+inline constexpr int PLACE_SPAN = 12;  // a list's places, its terminator included
+static_assert(PILI_SQUARES <= PLACE_SPAN && SCAN_KINDS * PLACE_SPAN <= 64, "slots fit a word");
+uint64_t ask_mask = 0, listed_mask = 0;
+unsigned char slot_at[BOARD_CELLS];  // an own man's slot
+signed char* slot_entry[SCAN_KINDS * PLACE_SPAN];  // the list entry of each slot
+bool pass_men_by = false;  // the node's rule; off: every man is asked
+int uncovered_from = 0;    // the origin uncovered_mask belongs to; 0 none yet
+uint64_t uncovered_mask = 0;
+inline constexpr int SLIDER_KINDS = 3;  // the scans' first lists: queens, rooks, bishops
+inline constexpr int ROOK_KIND = 1, BISHOP_KIND = 2;
+
+// Every list entry of the side holds a man of the list's kind (the tables walked it as one).
+template <bool WHITE_SIDE>
+bool lists_hold_their_kinds() {
+    static constexpr int KIND_CODE[SCAN_KINDS] = {QUEEN, ROOK, BISHOP, KNIGHT, PAWN};
+    signed char* const* const lists = WHITE_SIDE ? W_SCAN_LISTS : B_SCAN_LISTS;
+    for (int k = 0; k < SCAN_KINDS; ++k)
+        for (const signed char* e = lists[k]; *e != 0; ++e)
+            if (sq[*e] != (WHITE_SIDE ? KIND_CODE[k] : -KIND_CODE[k])) return false;
+    return true;
+}
+
+// The own men a move from f uncovers: each first behind f on a line from an enemy slider that
+// attacks f (the king too may be the mover). An unattacked origin uncovers none.
+template <bool WHITE_MEN>
+void find_uncovered(int f) {
+    const auto own = [](int c) { return WHITE_MEN ? is_white_man(c) : is_black_man(c); };
+    signed char* const* const enemy_lists = WHITE_MEN ? B_SCAN_LISTS : W_SCAN_LISTS;
+    uncovered_from = f;
+    uncovered_mask = 0;
+    if (WHITE_MEN ? attack_b_min[f] == NO_BLACK_ATTACK : attack_w_min[f] == NO_WHITE_ATTACK)
+        return;
+    for (int k = 0; k < SLIDER_KINDS; ++k)
+        for (const signed char* e = enemy_lists[k]; *e != 0; ++e) {
+            const int d = tab_dir[f][*e];
+            if (d == 0 || d == KNIGHT_LEAP) continue;
+            const bool straight = d == 1 || d == -1 || d == 10 || d == -10;
+            if ((k == ROOK_KIND && !straight) || (k == BISHOP_KIND && straight)) continue;
+            int x = f + d;
+            while (sq[x] == EMPTY) x += d;
+            if (x != *e) continue;  // another man stands between
+            int y = f - d;
+            while (sq[y] == EMPTY) y -= d;
+            if (!own(sq[y]) || sq[y] == (WHITE_MEN ? KING : -KING)) continue;
+            if (*slot_entry[slot_at[y]] != y) {  // a man no list names: ask all
+                uncovered_mask = listed_mask;
+                return;
+            }
+            uncovered_mask |= uint64_t{1} << slot_at[y];
+        }
+}
+
+// The node's lists: every own man's entry and place, its start threat, the masks.
+template <bool WHITE_MEN>
+void prepare_scan_masks(bool rule) {
+    signed char* const* const lists = WHITE_MEN ? W_SCAN_LISTS : B_SCAN_LISTS;
+    pass_men_by = rule && lists_hold_their_kinds<!WHITE_MEN>();
+    uncovered_from = 0;
+    ask_mask = listed_mask = 0;
+    for (int k = 0; k < SCAN_KINDS; ++k) {
+        for (int i = 0; lists[k][i] != 0; ++i) {
+            const int s = lists[k][i];
+            const int slot = k * PLACE_SPAN + i;
+            entry_at[s] = slot_entry[slot] = &lists[k][i];
+            slot_at[s] = static_cast<unsigned char>(slot);
+            if (WHITE_MEN)
+                w_find_start_SEE(s);
+            else
+                b_find_start_SEE(s);
+            const bool attacked = WHITE_MEN ? attack_b_min[s] != NO_BLACK_ATTACK
+                                            : attack_w_min[s] != NO_WHITE_ATTACK;
+            listed_mask |= uint64_t{1} << slot;
+            ask_mask |= uint64_t{!pass_men_by || attacked} << slot;
+        }
+    }
+    for (const int w : {static_cast<int>(sq_worst1), static_cast<int>(sq_worst2)})
+        if (w != 0) ask_mask &= ~(uint64_t{1} << slot_at[w]);  // asked before the lists
+}
+
+// The list phase of a scan: the asked men kind by kind, in list order, while a man of the kind
+// could still be the worst. Men not asked have no threat, so the worst and the stops are the
+// scan's over every man. Black's trace names each man asked while the worst is 310.
+template <bool WHITE_MEN>
+int scan_asked_men(int f, int m, int worst, bool trace) {
+    uint64_t bits = ask_mask;
+    if (pass_men_by) bits |= uncovered_mask;  // the trial move took them before it changed the board
+    if (m != KING && m != -KING) bits |= uint64_t{1} << slot_at[f];  // now on t
+    while (bits != 0) {
+        const int slot = __builtin_ctzll(bits);
+        const int k = slot / PLACE_SPAN;
+        if (worst >= scan_below[k]) {
+            bits &= ~uint64_t{0} << ((k + 1) * PLACE_SPAN);  // the rest of the kind
+            continue;
+        }
+        bits &= bits - 1;
+        const int s = *slot_entry[slot];
+        worst = std::max(worst, WHITE_MEN ? w_threat_after(s) : b_threat_after(s));
+        if (!WHITE_MEN && trace && worst == 310) fprintf(fp, " worst310 sq:%d ", s);
+    }
+    return worst;
+}
+
 // --- White -----------------------------------------------------------------------------------
 
 // The exposure of White's men after the trial move: the two worst squares first, then the
@@ -139,15 +270,12 @@ void w_exposure_scan() {
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already. One loop over the kinds keeps the code small.
-    for (int k = 0; k < SCAN_KINDS; ++k)
-        for (const signed char* s = W_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s)
-            if (*s != worst1 && *s != worst2) worst = std::max(worst, w_threat_after(*s));
-    w_worst_SEE = worst;
+    w_worst_SEE = scan_asked_men<true>(prefr, sq[preto], worst, false);
 }
 
 // Plays f-t on the board and the mover's list, measures White's worst exposure, takes it back.
 int w_trial_move(int f, int t, int m) {
+    if (pass_men_by && f != uncovered_from) find_uncovered<true>(f);
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
@@ -352,14 +480,11 @@ void b_exposure_scan() {
         }
     }
     sw_worst = 0;
-    // The worst squares were asked already.
-    for (int k = 0; k < SCAN_KINDS; ++k)
-        for (const signed char* s = B_SCAN_LISTS[k]; *s != 0 && worst < scan_below[k]; ++s)
-            if (*s != worst1 && *s != worst2) ask(*s);
-    w_worst_SEE = worst;
+    w_worst_SEE = scan_asked_men<false>(prefr, sq[preto], worst, trace);
 }
 
 int b_trial_move(int f, int t, int m) {
+    if (pass_men_by && f != uncovered_from) find_uncovered<false>(f);
     const signed char captured = sq[t];
     sq[t] = static_cast<signed char>(m);
     sq[f] = EMPTY;
@@ -568,16 +693,14 @@ void make_move_array_extra() {
     scan_below[2] = men_value[BISHOP];
     scan_below[3] = men_value[KNIGHT];
     scan_below[4] = men_value[PAWN];
+    trace_worst310 = tv_nodes < 55 && is_trace_ply();
     {
-        const bool white_men = wh_bl == WHITE;
-        for (signed char* const list : white_men ? W_SCAN_LISTS : B_SCAN_LISTS)
-            for (signed char* e = list; *e != 0; ++e) {
-                entry_at[*e] = e;
-                if (white_men)
-                    w_find_start_SEE(*e);
-                else
-                    b_find_start_SEE(*e);
-            }
+        const bool rule = pass_unthreatened_men && !trace_worst310 &&
+                          magic != EXCHANGE_DIAGNOSTIC_MAGIC && tables_see_every_capturer();
+        if (wh_bl == WHITE)
+            prepare_scan_masks<true>(rule);
+        else
+            prepare_scan_masks<false>(rule);
     }
     k1_fr = k1_to = k2_fr = k2_to = 0;
     if (s_kill != 0 && ply < KILLER_PLIES) {
@@ -595,7 +718,6 @@ void make_move_array_extra() {
     table_fr = magic != MAGIC_NO_HASH_MOVE ? hash.fr : -1;
     table_to = hash.to;
     origin_from = 0;
-    trace_worst310 = tv_nodes < 55 && is_trace_ply();
 
     // Scoring, move by move.
     const signed char* const fr = move_fr[ply];
@@ -676,6 +798,34 @@ int sel_move(int from, int to) {
     if (mark < 0) mark = check_test(from, to);
     sel_move_mark = mark;
     return mark;
+}
+
+bool unthreatened_by_move_from(int s, int f) {
+    const bool white = sq[s] > 0;
+    if (white ? attack_b_min[s] != NO_BLACK_ATTACK : attack_w_min[s] != NO_WHITE_ATTACK)
+        return false;
+    const int d = tab_dir[s][f];
+    if (d == 0 || d == KNIGHT_LEAP) return true;
+    int x = s + d;
+    while (sq[x] == EMPTY) x += d;
+    if (x != f) return true;  // f is not the first man on the line
+    do x += d;
+    while (sq[x] == EMPTY);
+    const int enemy = white ? -sq[x] : sq[x];
+    const bool straight = d == 1 || d == -1 || d == 10 || d == -10;
+    return enemy != QUEEN && enemy != (straight ? ROOK : BISHOP);
+}
+
+bool scan_asks(int s, int f) {
+    uint64_t mask = ask_mask;
+    if (pass_men_by) {
+        if (sq[s] > 0)
+            find_uncovered<true>(f);
+        else
+            find_uncovered<false>(f);
+        mask |= uncovered_mask;
+    }
+    return (mask >> slot_at[s] & 1) != 0;
 }
 
 int meet_w_qrb(int square, int target) {

@@ -19,18 +19,32 @@
 
 namespace vintrel {
 
-static inline void toggle_man(int square, int code) {
-    const int cell = key_cell(square, code);
-    uli_sletigen ^= randi_id[cell];
-    uli_sletigenx ^= randi_idx[cell];
-    uli_sletigenx2 ^= randi_idx2[cell];
-}
-
-static inline void toggle_ep(int square) {
-    uli_sletigenx ^= randi_idx[EP_KEY_CELL] + static_cast<uint32_t>(square);
-    uli_sletigenx2 ^= randi_idx2[EP_KEY_CELL] + static_cast<uint32_t>(square);
-    uli_sletigen ^= randi_id[EP_KEY_CELL] + static_cast<uint32_t>(square);
-}
+// The running keys while a move is applied: kept apart from the globals, which every store to
+// the board (a char array, which may alias anything) would otherwise force back to memory.
+struct RunningKeys {
+    uint32_t id = uli_sletigen, idx = uli_sletigenx, idx2 = uli_sletigenx2;
+    void man(int square, int code) {
+        const int cell = key_cell(square, code);
+        id ^= randi_id[cell];
+        idx ^= randi_idx[cell];
+        idx2 ^= randi_idx2[cell];
+    }
+    void ep(int square) {
+        idx ^= randi_idx[EP_KEY_CELL] + static_cast<uint32_t>(square);
+        idx2 ^= randi_idx2[EP_KEY_CELL] + static_cast<uint32_t>(square);
+        id ^= randi_id[EP_KEY_CELL] + static_cast<uint32_t>(square);
+    }
+    void right(int cell, int id_cell) {
+        idx ^= randi_idx[cell];
+        idx2 ^= randi_idx2[cell];
+        id ^= randi_id[id_cell];
+    }
+    void store() const {
+        uli_sletigen = id;
+        uli_sletigenx = idx;
+        uli_sletigenx2 = idx2;
+    }
+};
 
 static inline int abs_i(int x) { return x < 0 ? -x : x; }
 
@@ -127,17 +141,17 @@ static void print_root_move_info(int from, int to, int c) {
 
 // fischerandom: king and rook leave their squares, then take theirs; the squares may overlap.
 // The king's key term has left `from` already.
-static void apply_castling_960(int from, int rook_from, int king_code) {
+static void apply_castling_960(int from, int rook_from, int king_code, RunningKeys& key) {
     const int rook_code = king_code > 0 ? ROOK : -ROOK;
     int king_to = 0, rook_to = 0;
     castling_960_targets(from, rook_from, king_to, rook_to);
-    toggle_man(rook_from, rook_code);
+    key.man(rook_from, rook_code);
     sq[from] = EMPTY;
     sq[rook_from] = EMPTY;
     sq[king_to] = static_cast<signed char>(king_code);
     sq[rook_to] = static_cast<signed char>(rook_code);
-    toggle_man(king_to, king_code);
-    toggle_man(rook_to, rook_code);
+    key.man(king_to, king_code);
+    key.man(rook_to, rook_code);
     change_pili(from, king_to, king_code);
     change_pili(rook_from, rook_to, rook_code);
     const int pp = ply;
@@ -159,7 +173,8 @@ void apply_move(signed char from, signed char to) {
     const bool castling = is_castling_960(from, to);  // the king takes its own rook
     castled_960[pp - 1] = castling;
     move_fr_before[pp - 1] = static_cast<signed char>(c);
-    toggle_man(from, c);
+    RunningKeys key;
+    key.man(from, c);
     int promoted = 0;
     if (c == PAWN * mover) {
         r.fifty_count = 0;
@@ -170,7 +185,7 @@ void apply_move(signed char from, signed char to) {
         } else if (t <= LAST_SQUARE && abs_i(t - from) != 10 && sq[t] == EMPTY) {
             const int victim = t - 10 * mover;  // en passant: the pawn beside, not on t
             delete_pili(victim, -PAWN * mover);
-            toggle_man(victim, -PAWN * mover);
+            key.man(victim, -PAWN * mover);
             sq[victim] = EMPTY;
             their_material[pp] -= men_value[PAWN];
         } else if (t > LAST_SQUARE) {
@@ -184,8 +199,8 @@ void apply_move(signed char from, signed char to) {
         r.fifty_count =
             sq[t] == EMPTY || castling ? static_cast<signed char>(r.fifty_count + 1) : 0;
     }
-    if (parent.ep_square != 0) toggle_ep(parent.ep_square);
-    if (r.ep_square != 0) toggle_ep(r.ep_square);
+    if (parent.ep_square != 0) key.ep(parent.ep_square);
+    if (r.ep_square != 0) key.ep(r.ep_square);
     if (info_out > 0) print_root_move_info(from, t, c);
 
     move_to_before[pp - 1] = castling ? EMPTY : sq[t];
@@ -203,22 +218,19 @@ void apply_move(signed char from, signed char to) {
         if (from == SQ_A1 || t == SQ_A1 || w_king_leaves) r.castle_w_long = 0;
         if (from == SQ_A8 || t == SQ_A8 || b_king_leaves) r.castle_b_long = 0;
     }
-    if (r.castle_w_short != parent.castle_w_short)
-        uli_sletigenx ^= randi_idx[28], uli_sletigenx2 ^= randi_idx2[28], uli_sletigen ^= randi_id[2];
-    if (r.castle_w_long != parent.castle_w_long)
-        uli_sletigenx ^= randi_idx[42], uli_sletigenx2 ^= randi_idx2[42], uli_sletigen ^= randi_id[3];
-    if (r.castle_b_short != parent.castle_b_short)
-        uli_sletigenx ^= randi_idx[56], uli_sletigenx2 ^= randi_idx2[56], uli_sletigen ^= randi_id[4];
-    if (r.castle_b_long != parent.castle_b_long)
-        uli_sletigenx ^= randi_idx[70], uli_sletigenx2 ^= randi_idx2[70], uli_sletigen ^= randi_id[5];
+    if (r.castle_w_short != parent.castle_w_short) key.right(28, 2);
+    if (r.castle_w_long != parent.castle_w_long) key.right(42, 3);
+    if (r.castle_b_short != parent.castle_b_short) key.right(56, 4);
+    if (r.castle_b_long != parent.castle_b_long) key.right(70, 5);
 
     if (castling) {
-        apply_castling_960(from, t, c);
+        apply_castling_960(from, t, c, key);
+        key.store();
         return;
     }
     const int captured = sq[t];
     if (captured != EMPTY) {
-        toggle_man(t, captured);
+        key.man(t, captured);
         if (captured != KING && captured != -KING) delete_pili(t, captured);
         their_material[pp] -= men_value[abs_i(captured)];
     }
@@ -230,7 +242,7 @@ void apply_move(signed char from, signed char to) {
         sq[t] = static_cast<signed char>(c);
         change_pili(from, t, c);
     }
-    toggle_man(t, sq[t]);
+    key.man(t, sq[t]);
     sq[from] = EMPTY;
 
     if (c == PAWN * mover) {
@@ -253,6 +265,7 @@ void apply_move(signed char from, signed char to) {
         centre[pp] = centre[pp - 1] + mover * ((centrum[t] - centrum[from]) / 4);
     }
 
+    key.store();  // the rook's move of a castling keeps the keys itself
     int rook_from = 0, rook_to = 0;
     if (castling_rook(c, from, t, rook_from, rook_to)) {  // the king has moved; now the rook
         sq[rook_from] = EMPTY;
@@ -270,8 +283,8 @@ void store_keys() {
     any_sel_moves = 1;
 }
 
-void store_keys_and_probe() {
-    store_keys();
+// The probe of the node at `ply`, whose side to move is `side`.
+static void probe_table(int side) {
     const int pp = ply;
     if (swhash < 1) {
         hash.fr = 0;
@@ -281,7 +294,6 @@ void store_keys_and_probe() {
     force_read_hash(p[pp].key_idx & hash_maxindex);
     tv_hash_read += 1;
     happens[1] = '1';
-    const int side = -wh_bl;  // the side to move at the new ply
     const PositionRecord& r = p[pp];
     const bool hit = hash.id == r.key_id && hash.idx == r.key_idx && hash.idx2 == r.key_idx2 &&
                      hash.fr > 20 && hash.fr <= LAST_SQUARE &&
@@ -308,6 +320,11 @@ void store_keys_and_probe() {
     } else {
         readsw = 1;
     }
+}
+
+void store_keys_and_probe() {
+    store_keys();
+    probe_table(-wh_bl);  // wh_bl is still the mover
 }
 
 static void draw_found() {
@@ -578,18 +595,11 @@ static void trace_node_entry(signed char from, signed char to) {
     if (printpreval == 1) fprintf(fp, " preval:%d", value);
 }
 
-// The child's table slot and evaluation-cache record are asked for before the move is made,
-// so the memory reads overlap the work of making it. The key is the plain move's (no rights,
-// en passant or promotion): where it is wrong the probe reads as before, only unhelped.
-static inline void prefetch_child(int from, int to) {
-    if (from < FIRST_SQUARE || from > LAST_SQUARE || to < FIRST_SQUARE || to > LAST_SQUARE) return;
-    const int c = sq[from], captured = sq[to];
-    if (!is_man(c)) return;
-    uint32_t key = p[ply].key_idx ^ randi_idx[SIDE_KEY_CELL] ^ randi_idx[key_cell(from, c)] ^
-                   randi_idx[key_cell(to, c)];
-    if (is_man(captured)) key ^= randi_idx[key_cell(to, captured)];
+// The node's table slot and evaluation-cache record are asked for as soon as its key is
+// known, so that the memory reads overlap the work before the probe and the evaluation.
+static inline void prefetch_node_slots() {
     // A prefetch does not fault: before start-up the slot may lie past the table.
-    const uint32_t slot = key & hash_maxindex;
+    const uint32_t slot = p[ply].key_idx & hash_maxindex;
     __builtin_prefetch(&compa[slot]);
     __builtin_prefetch(reinterpret_cast<const char*>(&compa[slot]) + sizeof(HashEntry) - 1);
     __builtin_prefetch(&eval_cache[slot & static_cast<uint32_t>(HASH_ENTRIES - 1)]);
@@ -601,13 +611,20 @@ void make_move(signed char& from, signed char& to, int game_flag) {
         shop();
         happens[0] = 'F';
     }
-    prefetch_child(from, to);
     const int mover = wh_bl;
     enter_ply(game_flag);
     apply_move(from, to);
-    store_keys_and_probe();
-    if (game_flag == 0) test_draws_and_results();
+    // The table's answer is read first by the node's ordering. Unless it can end the node at
+    // once (scores in the table) or the trace shows it at entry, the read waits until the list
+    // is generated: the slot asked for above has then arrived from memory.
     const bool tracing = fp && discztrace >= ply;
+    const bool probe_late = swhash < 78 && !tracing;
+    if (probe_late) {
+        store_keys();
+        prefetch_node_slots();
+    } else
+        store_keys_and_probe();
+    if (game_flag == 0) test_draws_and_results();
     if (tracing) {
         trace_node_entry(from, to);
         if (readsw == 0 && swhash > 0 && hash.fr == 3)
@@ -619,11 +636,13 @@ void make_move(signed char& from, signed char& to, int game_flag) {
         if (last_ply == ply) tv_last_ply += 1;
         extend_for_ending_and_seventh();
         legal = find_checks_and_build_list();
+        if (probe_late) probe_table(-mover);
         if (legal) classify_node();
         if (tracing && !legal) fprintf(fp, " pseudomove");
         if (tracing && legal && king_in_check[ply] == 1) fprintf(fp, " Check!");
         if (tracing && make_move_status == 2) fprintf(fp, " makeCO");
     } else {
+        if (probe_late) probe_table(-mover);
         if (tracing) fprintf(fp, " scFnd %d %d", best_score[ply], best_score[ply - 1]);
         // A root move's score counts only when the move is legal, or an illegal move could
         // be chosen for a draw or a table score found before its legality was known.

@@ -26,11 +26,7 @@ struct CliRun {
     double seconds = 0;
 };
 
-std::string fresh_dir() {
-    char name[] = "/tmp/vintrel-cli-XXXXXX";
-    const char* d = mkdtemp(name);
-    return d ? d : "/tmp";
-}
+std::string fresh_dir() { return vintrel_test::temp_dir("vintrel-cli"); }
 
 // Runs the engine with the arguments in dir (a fresh one when empty), standard output and
 // standard error apart. A run longer than limit seconds is stopped (status 124).

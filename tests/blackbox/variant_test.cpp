@@ -208,8 +208,7 @@ struct SelfPlayRun {
     int ended;
 };
 SelfPlayRun self_play(const std::string& ini, const std::vector<std::string>& stages) {
-    char tmpl[] = "/tmp/vintrel-test-XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    const std::string dir = vintrel_test::temp_dir();
     if (!ini.empty()) std::ofstream(dir + "/vintrel.ini") << ini;
     // A self-play ends with its time line or with the game's end; the wait gives up when the
     // engine has gone or after two minutes.

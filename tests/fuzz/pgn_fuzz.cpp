@@ -6,17 +6,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "pgn/pgn.h"
 
 namespace {
 char work_dir[] = "/tmp/vintrel-pgn-fuzz-XXXXXX";
+
+// The work directory goes when the fuzzer ends; a forked copy leaves it to its parent.
+pid_t work_dir_owner = 0;
+void remove_work_dir() {
+    if (getpid() != work_dir_owner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(work_dir, ignored);
+}
 char started_in[4096];
 const char INPUT_FILE[] = "input.pgn";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!getcwd(started_in, sizeof started_in) || !mkdtemp(work_dir)) abort();
+    work_dir_owner = getpid();
+    atexit(remove_work_dir);
     if (!freopen("/dev/null", "w", stdout)) abort();  // the rows on the screen are not tested
     return 0;
 }

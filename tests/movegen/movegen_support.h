@@ -161,4 +161,29 @@ inline void prepare_position(const char* position, bool check_given = false) {
     tv_hashmovemissed = 0;
 }
 
+// The trial move f-t on the board as the exposure scans play it (the lists untouched), taken
+// back at the end of the scope.
+struct TrialMove {
+    int f, t, start_t;
+    signed char m, before;
+    TrialMove(int from, int to)
+        : f(from), t(to), start_t(vintrel::start_SEE[to]), m(vintrel::sq[from]),
+          before(vintrel::sq[to]) {
+        using namespace vintrel;
+        sq[t] = m;
+        sq[f] = EMPTY;
+        prefr = static_cast<signed char>(f);
+        preto = static_cast<signed char>(t);
+        pretobefore = before;
+        start_SEE[t] = 0;
+    }
+    ~TrialMove() {
+        using namespace vintrel;
+        sq[f] = m;
+        sq[t] = before;
+        prefr = 0;
+        start_SEE[t] = start_t;
+    }
+};
+
 }  // namespace vintrel_test

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "movegen/movegen_support.h"
+#include "position/variants.h"
+#include "search/perft.h"
 
 using namespace vintrel;
 using vintrel_test::flip_position;
@@ -635,3 +637,148 @@ TEST(OrderEntry, ANewNodeLooksTheMoverUpAfresh) {
     EXPECT_EQ(order_bishop(), fresh);
     EXPECT_TRUE(board_is_ok());
 }
+
+// --- men nothing can threaten ------------------------------------------------------------------
+
+namespace {
+
+// The tree's positions with White to move and their flips (Black to move); those setup refuses
+// are left out.
+std::vector<std::string> tree_positions_both_sides() {
+    std::vector<std::string> out;
+    for (const auto& [placement, side] : vintrel_test::tree_placements()) {
+        const std::string position = placement + "/" + side;
+        bool ok = false;
+        vintrel_test::engine_setup();
+        vintrel_test::capture_stdout([&] { ok = vintrel_test::setup(position.c_str()); });
+        if (!ok) continue;
+        out.push_back(position);
+        out.push_back(flip_position(position));
+    }
+    EXPECT_GT(out.size(), 500u);
+    return out;
+}
+
+// The values, estimates and count of legal moves make_move_array_extra gives the list of ply pp,
+// with men passed by (pass) or every man asked; the count the ordering lowers is put back.
+struct Ordering {
+    std::vector<int> value, premat;
+    int realmoves = 0;
+    bool operator==(const Ordering& o) const {
+        return value == o.value && premat == o.premat && realmoves == o.realmoves;
+    }
+};
+void PrintTo(const Ordering& o, std::ostream* os) {
+    *os << "realmoves " << o.realmoves << ", values";
+    for (const int v : o.value) *os << " " << v;
+    *os << ", estimates";
+    for (const int v : o.premat) *os << " " << v;
+}
+Ordering order_list(int pp, bool pass) {
+    const int realmoves_before = realmoves[pp];
+    pass_unthreatened_men = pass;
+    make_move_array_extra();
+    pass_unthreatened_men = true;
+    Ordering o;
+    for (int k = 0; move_fr[pp][k] != END_OF_LIST; ++k) {
+        o.value.push_back(move_value[pp][k]);
+        o.premat.push_back(move_premat[pp][k]);
+    }
+    o.realmoves = realmoves[pp];
+    realmoves[pp] = realmoves_before;
+    return o;
+}
+
+// The rule, written plainly: every own man it passes by has no threat after any trial move of
+// the list from that origin, against a fresh exchange (no reuse across trial moves); and the
+// scans' masks ask exactly the men it does not pass by.
+TEST(OrderUnthreatened, PassedMenHaveNoThreat) {
+    long passed = 0, asked = 0;
+    trial_exchange_memo = false;
+    for (const std::string& position : tree_positions_both_sides()) {
+        prepare_position(position.c_str());
+        enemy_attack_pass();
+        make_move_array_basis();
+        make_move_array_extra();
+        const bool white = wh_bl == WHITE;
+        const auto own_man = [&](int x) {
+            const int c = sq[x];
+            return c != KING * wh_bl && (white ? is_white_man(c) : is_black_man(c));
+        };
+        std::vector<int> men;
+        for (int x = FIRST_SQUARE; x <= LAST_SQUARE; ++x)
+            if (own_man(x)) men.push_back(x);
+        for (int i = 0; move_fr[0][i] != END_OF_LIST; ++i) {
+            const int f = move_fr[0][i], t = static_cast<unsigned char>(move_to[0][i]);
+            if (t > LAST_SQUARE || (sq[t] != EMPTY && (sq[t] > 0) == white)) continue;
+            std::vector<int> passed_men;
+            for (const int s : men) {
+                if (s == f) continue;
+                const bool passes = unthreatened_by_move_from(s, f);
+                if (s != sq_worst1 && s != sq_worst2) {
+                    ASSERT_EQ(scan_asks(s, f), !passes) << position << " from " << f << " man " << s;
+                }
+                if (passes) passed_men.push_back(s);
+            }
+            vintrel_test::TrialMove move(f, t);
+            new_exchange_position();
+            for (const int s : passed_men)
+                ASSERT_EQ(white ? w_threat_after(s) : b_threat_after(s), 0)
+                    << position << " " << f << "-" << t << " man " << s;
+            asked += static_cast<long>(men.size()) - 1;
+            passed += static_cast<long>(passed_men.size());
+        }
+    }
+    trial_exchange_memo = true;
+    EXPECT_GT(passed, asked / 2);  // the rule is worth having
+}
+
+// The list's values and estimates with men passed by are those of the scans that ask every
+// man: the tree's positions, both sides to move, under the rules and tables of every variant
+// (the first positions only off standard chess).
+TEST(OrderUnthreatened, OrderingAgreesWithScansAskingEveryMan) {
+    const std::vector<std::string> positions = tree_positions_both_sides();
+    constexpr size_t VARIANT_POSITIONS = 80;
+    int compared[VARIANT_COUNT] = {};
+    for (int v = 0; v < VARIANT_COUNT; ++v) {
+        vintrel_test::capture_stdout([v] { apply_variant(v); });
+        const size_t n = v == STANDARD_CHESS ? positions.size() : VARIANT_POSITIONS;
+        for (size_t i = 0; i < n; ++i) {
+            bool legal = false;  // setup refuses some under the variant's men
+            vintrel_test::capture_stdout([&] { legal = vintrel_test::setup(positions[i].c_str()); });
+            if (!legal) continue;
+            ++compared[v];
+            prepare_position(positions[i].c_str());
+            enemy_attack_pass();
+            make_move_array_basis();
+            const Ordering passing = order_list(0, true);
+            ASSERT_EQ(passing, order_list(0, false)) << "variant " << v << " " << positions[i];
+        }
+    }
+    vintrel_test::capture_stdout([] { apply_variant(STANDARD_CHESS); });
+    for (int v = 0; v < VARIANT_COUNT; ++v) EXPECT_GT(compared[v], 20) << "variant " << v;
+}
+
+// The same one ply down, at every child of the tree's positions (both sides to move): the
+// trial moves there meet the x-rays and pins a search meets.
+TEST(OrderUnthreatened, ChildrenOrderAsWithEveryManAsked) {
+    long children = 0;
+    for (const std::string& position : tree_positions_both_sides()) {
+        prepare_position(position.c_str());
+        build_root_list();
+        for (int i = 0; i < mobilitet[0]; ++i) {
+            if (make_and_test(i)) {
+                ++children;
+                last_ply = 6;  // the search's depth, which the steps down may have cut
+                is_this_a_sel_ply[1] = 0;
+                best_score[1] = best_score[0];
+                const Ordering passing = order_list(1, true);
+                ASSERT_EQ(passing, order_list(1, false)) << position << " move " << i;
+            }
+            retreat_one_ply();
+        }
+    }
+    EXPECT_GT(children, 10000);
+}
+
+}  // namespace

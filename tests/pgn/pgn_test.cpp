@@ -76,8 +76,7 @@ TEST(PgnResult, GameEndsOnTheFourResults) {
 class PgnRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir_template[] = "/tmp/vintrel-pgn-XXXXXX";
-        dir_ = mkdtemp(dir_template);
+        dir_ = vintrel_test::temp_dir("vintrel-pgn");
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override {

@@ -247,4 +247,38 @@ TEST_F(Advance, IllegalMoveIsFoundByKingCapture) {
     EXPECT_TRUE(board_is_ok());
 }
 
+// An entry of the position after a move offers its move to the ordering; with scores in the
+// table (78 and above) its score ends the node at entry instead, before any list is built.
+TEST_F(Advance, TableEntryOffersItsMoveOrEndsTheNode) {
+    ASSERT_TRUE(setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
+    ASSERT_TRUE(play("e2e4"));
+    ASSERT_TRUE(play("e7e5"));
+    const PositionRecord child = p[2];
+    undo();
+    hash = HashEntry{};
+    hash.id = child.key_id;
+    hash.idx = child.key_idx;
+    hash.idx2 = child.key_idx2;
+    hash.fr = static_cast<unsigned char>(square("g1"));
+    hash.to = static_cast<unsigned char>(square("f3"));
+    hash.score = 77;
+    hash.score_final = 1;
+    hash.depth = 100;  // deeper than any search here
+    hash.ply = 2;
+    write_hash(child.key_idx & hash_maxindex);
+    struct Case {
+        int swhash, status, readsw;
+        bool list;  // the reply list was built
+    };
+    for (const Case c : {Case{1, 0, 1, true}, Case{78, 3, 2, false}}) {
+        swhash = c.swhash;
+        ASSERT_TRUE(play("e7e5"));
+        EXPECT_EQ(make_move_status, c.status) << c.swhash;
+        EXPECT_EQ(readsw, c.readsw) << c.swhash;
+        EXPECT_EQ(mobilitet[2] > 0, c.list) << c.swhash;
+        if (c.status == 3) EXPECT_EQ(best_score[2], 77);
+        undo();
+    }
+}
+
 }  // namespace

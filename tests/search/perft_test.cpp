@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "movegen/generate.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/variants.h"
 #include "search/perft.h"
+#include "search/retreat.h"
 #include "search/search.h"
+#include "search/table.h"
 #include "support/fixture.h"
 
 namespace {
@@ -76,6 +79,45 @@ void check(const PerftLine& l) {
 }
 
 TEST_P(PerftFast, MatchesReference) { check(GetParam()); }
+
+// The keys after each move, updated step by step, against the keys counted afresh from the
+// board (calculate_hashkey's callers give it the side inverted). The number of nodes that differ.
+int keys_differ_below(int depth) {
+    using namespace vintrel;
+    int differ = 0;
+    const int here = ply;
+    for (int i = 0; i < mobilitet[here]; ++i) {
+        if (make_and_test(i)) {
+            wh_bl = static_cast<signed char>(-wh_bl);
+            calculate_hashkey();
+            wh_bl = static_cast<signed char>(-wh_bl);
+            if (uli_idx != p[ply].key_idx || uli_id != p[ply].key_id) ++differ;
+            if (depth > 1) differ += keys_differ_below(depth - 1);
+        }
+        retreat_one_ply();
+    }
+    return differ;
+}
+
+constexpr int KEY_CHECK_DEPTH = 3;  // every castling, en passant and promotion of the lines
+
+void check_keys(const PerftLine& l) {
+    using namespace vintrel;
+    vintrel_test::engine_setup();
+    VariantScope scope(l.variant);
+    ASSERT_TRUE(set_fen(l.fen.c_str())) << l.fen;
+    const int saved_all = perft_all_promotions;
+    const signed char saved_last = last_ply;
+    perft_all_promotions = 1;
+    nulstil();
+    build_root_list();
+    EXPECT_EQ(keys_differ_below(l.depth < KEY_CHECK_DEPTH ? l.depth : KEY_CHECK_DEPTH), 0) << l.fen;
+    perft_all_promotions = saved_all;
+    last_ply = saved_last;
+}
+
+TEST_P(PerftFast, KeysMatchTheBoard) { check_keys(GetParam()); }
+TEST_P(Perft960, KeysMatchTheBoard) { check_keys(GetParam()); }
 
 TEST_P(PerftSlow, MatchesReference) {
     if (!std::getenv("VINTREL_PERFT_SLOW")) GTEST_SKIP() << "slow perft lines run with make perft";

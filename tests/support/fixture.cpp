@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -16,10 +17,31 @@
 
 namespace vintrel_test {
 
-static std::string make_temp_dir() {
-    char tmpl[] = "/tmp/vintrel-test-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
+namespace {
+// The directories temp_dir made; removed when the process ends (children that exec or _exit
+// leave them to the parent).
+struct MadeDirs {
+    std::vector<std::string> paths;
+    ~MadeDirs() {
+        const char* keep = std::getenv("VINTREL_KEEP_TEMP");
+        if (keep && *keep && std::string(keep) != "0") return;
+        for (const auto& p : paths) {
+            std::error_code ignored;
+            std::filesystem::remove_all(p, ignored);
+        }
+    }
+};
+MadeDirs& made_dirs() {
+    static MadeDirs dirs;
+    return dirs;
+}
+}  // namespace
+
+std::string temp_dir(const char* prefix) {
+    std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return "/tmp";  // never handed out for removal
+    made_dirs().paths.push_back(tmpl);
+    return tmpl;
 }
 
 std::string capture_stdout(const std::function<void()>& fn) {
@@ -42,7 +64,7 @@ void engine_setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    const std::string dir = make_temp_dir();
+    const std::string dir = temp_dir();
     if (chdir(dir.c_str()) != 0) abort();
     capture_stdout([] {
         if (!vintrel::start_engine()) abort();
@@ -74,7 +96,7 @@ std::string read_file(const std::string& path) {
 RunResult run_engine(const std::string& input, const std::string& args, const Files& files,
                      int limit_seconds) {
     RunResult r;
-    r.dir = make_temp_dir();
+    r.dir = temp_dir();
     for (const auto& f : files) std::ofstream(r.dir + "/" + f.first, std::ios::binary) << f.second;
     std::ofstream(r.dir + "/input.txt", std::ios::binary) << input;
     const std::string limit =

@@ -30,6 +30,9 @@ struct RunResult {
 RunResult run_engine(const std::string& input, const std::string& args = "",
                      const Files& files = {}, int limit_seconds = 0);
 std::string read_file(const std::string& path);
+// A fresh directory /tmp/PREFIX-XXXXXX, removed with its contents when the test process ends, so
+// that test runs leave nothing behind (VINTREL_KEEP_TEMP=1 keeps them, to look into a failure).
+std::string temp_dir(const char* prefix = "vintrel-test");
 
 // The text's lines, without line ends (a carriage return included).
 std::vector<std::string> lines_of(const std::string& text);

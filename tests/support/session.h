@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -31,8 +33,8 @@ public:
     // UCI's ("uci" up to "uciok").
     enum class Handshake { xboard, uci };
     explicit Session(Handshake handshake = Handshake::xboard) {
-        char tmpl[] = "/tmp/vintrel-session-XXXXXX";
-        const char* dir = mkdtemp(tmpl);
+        const std::string dir_name = vintrel_test::temp_dir("vintrel-session");
+        const char* dir = dir_name.c_str();
         int to_engine[2], from_engine[2];
         if (!dir || pipe(to_engine) != 0 || pipe(from_engine) != 0) abort();
         pid_ = fork();

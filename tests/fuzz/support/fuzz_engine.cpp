@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include "frontend/records/game_record.h"
@@ -27,6 +28,14 @@ namespace vintrel_fuzz {
 namespace {
 
 char work_dir[] = "/tmp/vintrel-fuzz-XXXXXX";  // where the engine writes its files
+
+// The work directory goes when the fuzzer ends; a forked copy leaves it to its parent.
+pid_t work_dir_owner = 0;
+void remove_work_dir() {
+    if (getpid() != work_dir_owner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(work_dir, ignored);
+}
 uint8_t* shared_counters = nullptr;  // the child's counters, read back by the parent
 size_t counter_bytes = 0;
 
@@ -65,6 +74,8 @@ void start() {
     char started_in[4096];
     if (!getcwd(started_in, sizeof started_in) || !mkdtemp(work_dir) || chdir(work_dir) != 0)
         abort();
+    work_dir_owner = getpid();
+    atexit(remove_work_dir);
     const int null_fd = open("/dev/null", O_WRONLY);
     if (null_fd < 0) abort();
     dup2(null_fd, STDOUT_FILENO);  // libFuzzer reports on standard error
