@@ -49,6 +49,15 @@ constexpr signed char ROOK_STEPS[] = {-1, 10, 1, -10};
 constexpr signed char BISHOP_STEPS[] = {9, 11, -9, -11};
 constexpr signed char KNIGHT_STEPS[] = {8, 19, 21, 12, -8, -19, -21, -12};
 constexpr signed char KING_STEPS[] = {-1, 9, 10, 11, 1, -9, -10, -11};
+// The standard pass walks a rook's lines as the even ones of the queen's order and a
+// bishop's as the odd ones (Pass::standard_man): true of the standard orders.
+constexpr bool lines_interleave() {
+    for (int i = 0; i < 4; ++i)
+        if (ROOK_STEPS[i] != KING_STEPS[2 * i] || BISHOP_STEPS[i] != KING_STEPS[2 * i + 1])
+            return false;
+    return true;
+}
+static_assert(lines_interleave(), "rook and bishop lines in the queen's order");
 
 // A working table's steps, read up to its terminator.
 Steps table_steps(const signed char* table) {
@@ -77,9 +86,11 @@ constexpr int MOST_PAWN_MOVES = 12, MOST_ROOK_MOVES = 14, MOST_BISHOP_MOVES = 13
 // into a list past its last move. The pass of the standard tables never needs more room than
 // full lists of men can use; the pass of any tables tests each store.
 constexpr int SCRATCH_MOVES = 1024;
+constexpr int MOST_MAN_MOVES = 32;  // a whole vector's worth, at least any man's moves
+static_assert(MOST_MAN_MOVES >= MOST_QUEEN_MOVES && MOST_MAN_MOVES >= MOST_PAWN_MOVES);
 static_assert(PILI_SQUARES * (MOST_PAWN_MOVES + MOST_ROOK_MOVES + MOST_BISHOP_MOVES +
                               MOST_KNIGHT_MOVES + MOST_QUEEN_MOVES) +
-                      MOST_KING_MOVES + MOST_CASTLINGS + 1 <=
+                      MOST_KING_MOVES + MOST_CASTLINGS + MOST_MAN_MOVES <=
                   SCRATCH_MOVES,
               "room for the standard pass");
 signed char scratch_fr[SCRATCH_MOVES], scratch_to[SCRATCH_MOVES];
@@ -190,6 +201,19 @@ int castlings(int fr[MOST_CASTLINGS], int to[MOST_CASTLINGS]) {
 
 enum PassMode { ATTACKS, MOVES, MOVES_FILTERED };
 
+// Landing marks of every square: none, and all (see Pass::landing).
+struct Landing {
+    unsigned char cell[BOARD_CELLS];
+};
+constexpr Landing landing_marks(unsigned char mark) {
+    Landing l{};
+    for (unsigned char& c : l.cell) c = mark;
+    return l;
+}
+constexpr Landing NO_LANDING = landing_marks(0), ALL_LANDING = landing_marks(1);
+constexpr const unsigned char (&NOWHERE)[BOARD_CELLS] = NO_LANDING.cell;
+constexpr const unsigned char (&EVERYWHERE)[BOARD_CELLS] = ALL_LANDING.cell;
+
 // One pass over the side's men, for one side and one mode (attacks only; moves; moves with
 // the check, double-check or grid filter). What cannot change during the pass is settled
 // before it: the side, the mode, whether a move may be filtered at all.
@@ -215,6 +239,12 @@ struct Pass {
     const int ep_square = p[ply].ep_square;
     const int dir1 = checking_direction1, dir2 = checking_direction2;  // fixed in full mode
     const int kingmoves_from = only_kingmoves_from;
+    // Where the filtered standard pass lets a man other than the king land: on the check's
+    // line in check, nowhere out of a double check (no list square holds a king, or the pass
+    // gives up), anywhere else. One load per move then, no logic.
+    const unsigned char* const landing = kingmoves_from != 0 ? NOWHERE
+                                         : dir1 != 0        ? sq_avoid_check
+                                                            : EVERYWHERE;
     const bool grid_rule = !STANDARD && chess_variant == CODE_GRIDCHESS;
     const bool checker_slides = FILTERED && dir1 != 0 && checker_is_slider();
     long point = 0;  // long, like the walk's squares: no widening per store
@@ -225,7 +255,8 @@ struct Pass {
     static bool improves(int code, int a) { return WHITE_SIDE ? code < a : code > a; }
 
     // The move into the scratch list's next slot, counted only if keep. The pass of any tables
-    // stores by a branch, and never past the scratch list.
+    // stores by a branch, and never past the scratch list; the standard pass writes the to-byte
+    // here and the from-byte with the man's others (from_bytes).
     [[gnu::always_inline]] void put(int from, long to, bool keep) {
         if (!STANDARD) {
             if (!keep) return;
@@ -236,13 +267,19 @@ struct Pass {
             ++point;
             return;
         }
-        scratch_fr[point] = static_cast<signed char>(from);
         scratch_to[point] = static_cast<signed char>(to);
         point += keep;
+    }
+    // The standard pass writes a man's from-bytes at once when its walk ends, all the same:
+    // as many as the most moves a man can have, from the first slot of its moves on.
+    [[gnu::always_inline]] void from_bytes(long start, int from) {
+        if (FULL && STANDARD)
+            std::memset(scratch_fr + start, static_cast<signed char>(from), MOST_MAN_MOVES);
     }
     // Whether the check, double-check and grid filters let a move of a man other than the
     // king pass (to on the board).
     [[gnu::always_inline]] bool passes(int from, long to) const {
+        if (FILTERED && STANDARD) return landing[to] != 0;
         return !FILTERED || !((dir1 != 0 && !sq_avoid_check[to]) ||
                               (kingmoves_from != 0 && from != kingmoves_from) ||
                               (grid_rule && grid[to] == grid[from]));
@@ -274,8 +311,8 @@ struct Pass {
     }
     // A square reached by a step, t its content (border, empty, own or enemy man): its attack
     // entry with no branch on what the step met, and an enemy man's tests. A border cell's
-    // entry is read and written back as it was; one a leap or a long step reaches past the
-    // table (FAR) is taken for cell 0.
+    // entry is read and written back as it was; one a step of another table's may reach past
+    // the table (FAR) is taken for cell 0.
     template <bool FAR>
     [[gnu::always_inline]] void reach(long s, int t, int code, int d, int from) {
         const bool on = t != BORDER;
@@ -318,7 +355,7 @@ struct Pass {
     [[gnu::always_inline]] void leap(int from, int code, long d) {
         const long s = from + d;
         const int t = sq[s];
-        reach<true>(s, t, code, static_cast<int>(d), from);
+        reach<!STANDARD>(s, t, code, static_cast<int>(d), from);
         if (FULL) {
             const bool free = (t == EMPTY) | enemy(t);
             if (STANDARD) {
@@ -344,23 +381,6 @@ struct Pass {
     static constexpr unsigned LEAPS = 0, ROOK_LINES = 0x55, BISHOP_LINES = 0xaa,
                               QUEEN_LINES = 0xff;
     [[gnu::always_inline]] void standard_man(int from, int code, unsigned lines) {
-        if (FILTERED) {
-            // In check the lines go in a loop (most moves are refused there): a fraction of
-            // the code of one copy of the walk per line.
-            const signed char* const steps = lines == LEAPS          ? KNIGHT_STEPS
-                                             : lines == ROOK_LINES   ? ROOK_STEPS
-                                             : lines == BISHOP_LINES ? BISHOP_STEPS
-                                                                     : KING_STEPS;
-            const int count = lines == ROOK_LINES || lines == BISHOP_LINES ? 4 : 8;
-#pragma GCC unroll 1
-            for (int i = 0; i < count; ++i) {
-                if (lines == LEAPS)
-                    leap(from, code, steps[i]);
-                else
-                    slide(from, code, steps[i]);
-            }
-            return;
-        }
         if (lines == LEAPS) {
             for (const int d : KNIGHT_STEPS) leap(from, code, d);
             return;
@@ -383,7 +403,7 @@ struct Pass {
     [[gnu::always_inline]] void king_line(int from, int code, int d, bool slides) {
         for (long s = from + d;; s += d) {
             const int t = sq[s];
-            reach<true>(s, t, code, d, from);
+            reach<!ONE_STEP>(s, t, code, d, from);
             if (!FULL) {
                 if (ONE_STEP || t != EMPTY || !slides) break;
                 continue;
@@ -411,11 +431,6 @@ struct Pass {
             king_line<false>(from, code, steps.step[i], steps.slides);
     }
     [[gnu::always_inline]] void standard_king(int from) {
-        if (FILTERED) {
-#pragma GCC unroll 1
-            for (const int d : KING_STEPS) king_line<true>(from, KING * F, d, false);
-            return;
-        }
         for (const int d : KING_STEPS) king_line<true>(from, KING * F, d, false);
     }
 
@@ -508,7 +523,9 @@ struct Pass {
         for (int i = 0; i < PILI_SQUARES && list[i] != 0 && !king_hit; ++i) {
             const int from = list[i];
             if (sq[from] != KIND * F) return false;
+            const long start = point;
             standard_man(from, KIND * F, LINES);
+            from_bytes(start, from);
         }
         return true;
     }
@@ -519,7 +536,9 @@ struct Pass {
         const signed char* const pawns = WHITE_SIDE ? piliwp : pilibp;
         for (int i = 0; i < PILI_SQUARES && pawns[i] != 0 && !king_hit; ++i) {
             if (!STANDARD && chess_variant == 1 && pawncovered(pawns[i])) continue;
+            const long start = point;
             pawn(pawns[i]);
+            from_bytes(start, pawns[i]);
         }
         // Rooks, bishops, knights, the king, queens: one loop, so each walk is compiled once.
         enum { ROOKS, BISHOPS, KNIGHTS, THE_KING, QUEENS, KINDS };
@@ -544,7 +563,11 @@ struct Pass {
             if (!standard_list<ROOK, ROOK_LINES>(lists[ROOKS])) return false;
             if (!standard_list<BISHOP, BISHOP_LINES>(lists[BISHOPS])) return false;
             if (!standard_list<KNIGHT, LEAPS>(lists[KNIGHTS])) return false;
-            if (king_sq != 0 && !king_hit) standard_king(king_sq);
+            if (king_sq != 0 && !king_hit) {
+                const long start = point;
+                standard_king(king_sq);
+                from_bytes(start, king_sq);
+            }
             if (!standard_list<QUEEN, QUEEN_LINES>(lists[QUEENS])) return false;
         }
 #pragma GCC unroll 1
@@ -577,7 +600,11 @@ struct Pass {
         if (FULL && kingmoves_from == 0 && !king_hit && (STANDARD || chess_variant != 1)) {
             int fr[MOST_CASTLINGS], to[MOST_CASTLINGS];
             const int n = castlings(fr, to);
-            for (int i = 0; i < n; ++i) put(fr[i], to[i], true);
+            for (int i = 0; i < n; ++i) {
+                const long start = point;
+                put(fr[i], to[i], true);
+                from_bytes(start, fr[i]);
+            }
         }
         // The kept moves to the ply's list, as many as it holds; the rest are counted.
         const int kept = point < MAX_MOVES ? static_cast<int>(point) : MAX_MOVES;

@@ -4,7 +4,8 @@
 
 namespace vintrel {
 
-inline constexpr int ATTACK_CELLS = 110;  // squares 0..99, plus room the pawn bookkeeping may touch
+// Every cell of the board: a standard leap or step from a square lands inside the table.
+inline constexpr int ATTACK_CELLS = BOARD_CELLS;
 inline constexpr signed char NO_WHITE_ATTACK = 8;   // attack_w_min of a square no white man attacks
 inline constexpr signed char NO_BLACK_ATTACK = -8;  // attack_b_min likewise
 inline constexpr int ATTACK_MODE = 1, FULL_MODE = 2;

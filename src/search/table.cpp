@@ -331,20 +331,23 @@ static const signed char* table_of(int kind) {
     }
 }
 
+// Whether from and to share a line (not a knight's leap) with every square between them empty.
+static bool on_clear_line(int from, int to) {
+    const int d = tab_dir[from][to];
+    if (d == 0 || d == KNIGHT_LEAP) return false;
+    for (int s = from + d;; s += d) {
+        if (s == to) return true;
+        if (s < 0 || s >= BOARD_CELLS || sq[s] != EMPTY) return false;
+    }
+}
+
 int hashmove_is_wrong(int from, int to) {
     if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return 1;
     const int c = sq[from];
     if (is_man(c) && is_man(sq[to]) && (c > 0) == (sq[to] > 0)) return 1;
     if (to < FIRST_SQUARE || to > LAST_SQUARE || sq[to] == BORDER) return 1;  // promotions too
-    if (!is_man(c)) {
-        // No man to move: only a clear line between the squares passes, as it always has.
-        const int d = tab_dir[from][to];
-        if (d == 0 || d == KNIGHT_LEAP) return 1;
-        for (int s = from + d;; s += d) {
-            if (s == to) return 0;
-            if (s < 0 || s >= BOARD_CELLS || sq[s] != EMPTY) return 1;
-        }
-    }
+    // No man to move: only a clear line between the squares passes, as it always has.
+    if (!is_man(c)) return on_clear_line(from, to) ? 0 : 1;
     if (chess_variant == 1 && pawncovered(from)) return 1;
     if (chess_variant == CODE_GRIDCHESS && grid[to] == grid[from]) return 1;
     const int a = c < 0 ? -c : c;
@@ -363,6 +366,11 @@ int hashmove_is_wrong(int from, int to) {
     if (a == QUEEN && (chess_variant == CODE_CHANCELLOR || chess_variant == CODE_ARCHBISHOP) &&
         table_reaches(knight, from, to))
         return 0;
+    // A knight passes on a clear line too, as the sliders do. An entry whose node found no best
+    // move keeps the move of the slot's earlier occupant; that move is never searched (no listed
+    // move matches it), but the entry's score is this node's, and refusing it here would cost
+    // the search the hits that games, with the table kept from move to move, live on.
+    if (a == KNIGHT) return on_clear_line(from, to) ? 0 : 1;
     return 1;
 }
 

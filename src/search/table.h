@@ -92,7 +92,7 @@ void init_hash();
 signed char fnhashdepth();
 void store_hash_for_3xrepeat();
 // 1 when (from, to) cannot be a pseudo-legal move of the man on from under the move tables in
-// force (promotions and castlings included), else 0.
+// force (promotions and castlings included), else 0. A knight passes on a clear line as well.
 int hashmove_is_wrong(int from, int to);
 void print_hash_read();
 void screen_hash_read();

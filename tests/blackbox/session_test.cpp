@@ -316,6 +316,36 @@ TEST(SessionInput, QuestionMarkMovesNow) {
     EXPECT_LT(move.seconds, 1.0);
 }
 
+// The table lives on from move to move of a game. White's side of a fixed-depth game against
+// set replies: the moves, and the nodes of the eighth search, which meets table entries whose
+// node found no best move of its own (they keep an earlier occupant's move, a knight's step
+// along a clear line here, and their scores must still count).
+TEST(SessionTable, KeptFromMoveToMove) {
+    struct Turn {
+        const char *reply, *move;
+    };
+    const Turn turns[] = {{nullptr, "g1f3"}, {"b8c6", "d3d4"}, {"e5e4", "f3g5"},
+                          {"d6d5", "f1b5"},  {"c8d7", "c2c4"}, {"c6b4", "b5d7"},
+                          {"d8d7", "c4d5"},  {"c5d4", "e1g1"}};
+    Session s;
+    s.send("new\npost\nsd 6\nforce\ne2e3\nd7d6\nb2b3\nc7c5\nh2h4\nb7b6\nd2d3\ne7e5\n");
+    pause_for(0.2);
+    std::string nodes;
+    for (const Turn& t : turns) {
+        s.send(t.reply ? std::string(t.reply) + "\n" : std::string("go\n"));
+        const Session::Reply move = s.wait_for(MOVE_LINE, 60);
+        ASSERT_TRUE(move.found) << t.move;
+        ASSERT_EQ(move.line.substr(5, 4), t.move);
+        // The search's summary follows its move.
+        const Session::Reply summary = s.wait_for("# info depth 6 .*", 10);
+        ASSERT_TRUE(summary.found) << t.move;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(summary.line, m, std::regex(" nodes ([0-9]+)"))) << summary.line;
+        nodes = m[1];
+    }
+    EXPECT_EQ(nodes, "374484");
+}
+
 class DroppedMove : public ::testing::TestWithParam<const char*> {};
 
 // "force", "result", "new" and the like stop the search and drop its move: the engine's board

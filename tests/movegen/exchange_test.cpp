@@ -194,22 +194,13 @@ int threat_after(const char* from_name, const char* to_name, const char* man, bo
         if (white && is_white_man(sq[x]) && sq[x] != KING) w_find_start_SEE(x);
         if (!white && is_black_man(sq[x]) && sq[x] != -KING) b_find_start_SEE(x);
     }
-    const signed char m = sq[f], captured = sq[t];
-    sq[t] = m;
-    sq[f] = EMPTY;
-    prefr = static_cast<signed char>(f);
-    preto = static_cast<signed char>(t);
-    pretobefore = captured;
-    start_SEE[t] = 0;
+    const vintrel_test::TrialMove move(f, t);
     w_worst_SEE = 0;
     sw_worst = 1;
     if (white)
         w_find_SEE(s);
     else
         b_find_SEE(s);
-    sq[f] = m;
-    sq[t] = captured;
-    prefr = 0;
     sw_worst = 0;
     return w_worst_SEE;
 }

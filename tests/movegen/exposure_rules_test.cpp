@@ -216,24 +216,7 @@ void take_start_values(int S) {
     }
 }
 
-// Makes the trial move f-t on the board as the scans do, and undoes it.
-struct TrialMove {
-    int f, t;
-    signed char m, before;
-    TrialMove(int from, int to) : f(from), t(to), m(sq[from]), before(sq[to]) {
-        sq[t] = m;
-        sq[f] = EMPTY;
-        prefr = static_cast<signed char>(f);
-        preto = static_cast<signed char>(t);
-        pretobefore = before;
-        start_SEE[t] = 0;
-    }
-    ~TrialMove() {
-        sq[f] = m;
-        sq[t] = before;
-        prefr = 0;
-    }
-};
+using vintrel_test::TrialMove;
 
 Verdict plain_verdict(int S, int s) {
     return PlainRules{S, s, prefr, preto, sq[preto], pretobefore}.decide();

@@ -251,6 +251,10 @@ TEST_F(ReferenceWalk, AgreesOnHandPositions) {
         {"1k1bbnnK/1q4rP/3q4/q4q2/2q4r/4q3/1q4q1/3q3q/b", nullptr, false},
         {"1n2k3/P1P5/8/8/8/8/p1p5/1N2K3/w", nullptr, false},
         {"1n2k3/P1P5/8/8/8/8/p1p5/1N2K3/b", nullptr, false},
+        // In check: a knight and a rook may block the bishop's line; in a double check
+        // the rook that could take the knight must not move.
+        {"4k3/8/8/8/1b6/8/7R/1N2K3/w", nullptr, false},
+        {"4k3/8/r4N2/8/8/8/8/4R1K1/b", nullptr, false},
     };
     for (const Case& c : cases) {
         for (int promotions = 0; promotions < 2; ++promotions) {

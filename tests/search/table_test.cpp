@@ -182,6 +182,10 @@ TEST_F(Table, StoredMoveTest) {
         {"rook_diagonal", "4k3/8/8/8/8/8/8/R3K3/w", 21, 32, 1},
         {"bishop_line", "4k3/8/8/8/8/8/8/B3K3/w", 21, 98, 0},
         {"knight_leap", "4k3/8/8/8/8/8/8/N3K3/w", 21, 42, 0},
+        {"knight_along_a_clear_line", "4k3/8/8/8/8/8/8/N3K3/w", 21, 23, 0},
+        {"knight_along_a_diagonal", "4k3/8/8/8/8/8/8/N3K3/w", 21, 54, 0},
+        {"knight_past_a_man", "4k3/8/8/8/8/8/8/NB2K3/w", 21, 23, 1},
+        {"knight_off_any_line", "4k3/8/8/8/8/8/8/N3K3/w", 21, 44, 1},
         {"queen_leap", "4k3/8/8/8/8/8/8/Q3K3/w", 21, 42, 1},
         {"black_pawn", "4k3/4p3/8/8/8/8/8/4K3/b", 85, 65, 0},
     };
@@ -192,7 +196,17 @@ TEST_F(Table, StoredMoveTest) {
 }
 
 // In every variant the test passes each move the generator lists at the root, and for the men
-// that move by their tables (off check every such move is listed) it passes nothing else.
+// that move by their tables (off check every such move is listed) it passes nothing else, but
+// for a knight's target on a clear line (the line rule, in every variant).
+// Whether the squares share a rank, file or diagonal with nothing between them.
+static bool on_a_clear_line(int from, int to) {
+    const int d = tab_dir[from][to];
+    if (d == 0 || d == KNIGHT_LEAP) return false;
+    int s = from + d;
+    while (s != to && sq[s] == EMPTY) s += d;
+    return s == to;
+}
+
 TEST_F(Table, StoredMoveTestUsesTheMoveTablesInForce) {
     const char* const positions[] = {
         "r3k2r/1pp2ppp/2n1bn2/p2q4/3Q4/2N1BN2/PPP2PPP/R3K2R/w",
@@ -223,6 +237,7 @@ TEST_F(Table, StoredMoveTestUsesTheMoveTablesInForce) {
                 if (c != KNIGHT && c != BISHOP && c != ROOK && c != QUEEN) continue;
                 for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
                     if (sq[to] == BORDER || listed[from][to]) continue;
+                    if (c == KNIGHT && on_a_clear_line(from, to)) continue;
                     EXPECT_EQ(hashmove_is_wrong(from, to), 1)
                         << "variant " << v << " " << position << " " << from << "-" << to;
                 }
