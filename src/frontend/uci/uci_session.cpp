@@ -399,6 +399,15 @@ void set_root_filter(const GoRequest& go) {
     }
 }
 
+// "bench" and "go perft": what the user asked for goes out whole, as the console prints it,
+// not cut down to the protocol's lines.
+template <typename Command>
+void as_the_console_prints(Command command) {
+    pass_unmarked(true);
+    command();
+    pass_unmarked(false);
+}
+
 char pending_line[LINE_BYTES];  // a command that came instead of "stop" while a search waited
 bool line_pending = false;
 
@@ -477,9 +486,7 @@ bool wait_for_the_word() {
         } else if (strcmp(word, "quit") == 0) {
             exit(0);
         } else if (strcmp(word, "bench") == 0) {
-            pass_unmarked(true);  // the signature the user asked for, as the console prints it
-            bench_command();
-            pass_unmarked(false);
+            as_the_console_prints(bench_command);
         } else if (*word && strcmp(word, "debug") != 0 && strcmp(word, "register") != 0) {
             snprintf(pending_line, sizeof pending_line, "%s", line);  // read after the answer
             line_pending = true;
@@ -518,9 +525,7 @@ bool go(char* rest) {
     if (request.perft > 0) {
         char depth[24];
         snprintf(depth, sizeof depth, "%ld", request.perft);
-        pass_unmarked(true);  // the listing the user asked for, as the console prints it
-        perft_command(depth);
-        pass_unmarked(false);
+        as_the_console_prints([&depth] { perft_command(depth); });
         return true;
     }
     const bool clock = set_levels(request);  // clears every limit of the last "go" first
@@ -590,9 +595,7 @@ void uci_session() {
         } else if (strcmp(word, "quit") == 0) {
             exit(0);
         } else if (strcmp(word, "bench") == 0) {
-            pass_unmarked(true);  // the signature the user asked for, as the console prints it
-            bench_command();
-            pass_unmarked(false);
+            as_the_console_prints(bench_command);
         }
         // "stop" and "ponderhit" without a search, "debug", "register", unknown words: nothing.
     }
