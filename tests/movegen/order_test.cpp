@@ -514,11 +514,14 @@ void tactical_moves_white() {
                {"e1", "e2"}, {"e1", "g1"}, {"e1", "c1"}});
 }
 
+// Black's list on the flipped position: White's moves, flipped, so that every move starts on a
+// black man (a move from an empty square would write through a stale list entry).
 void tactical_moves_black() {
-    set_moves({{"a7", "a6"}, {"h7", "h6"}, {"e6", "g4"}, {"d5", "c4"}, {"d5", "e4"},
-               {"d5", "d3"}, {"b4", "c3"}, {"f6", "e4"}, {"f6", "g4"}, {"e6", "f5"},
-               {"c6", "d4"}, {"a8", "d8"}, {"e8", "f8"}, {"e8", "d7"}, {"e8", "g8"},
-               {"e8", "c8"}});
+    tactical_moves_white();
+    for (int i = 0; move_fr[ply][i] != END_OF_LIST; ++i) {
+        move_fr[ply][i] = static_cast<signed char>(flip_square(move_fr[ply][i]));
+        move_to[ply][i] = static_cast<signed char>(flip_square(move_to[ply][i]));
+    }
 }
 
 struct RestoreCase {
