@@ -59,6 +59,9 @@ class Advance : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_setup();
+        saved_swhash = swhash;
+        saved_last_ply = last_ply;
+        saved_first_sel_ply = first_sel_ply;
         swhash = 1;
         init_hash();
         variant = 0;
@@ -76,7 +79,16 @@ protected:
         variant = 0;
         chess_variant = 0;
         var_extinct = 0;
+        // A search's first root list is ordered by the horizon left before it: a test that
+        // leaves one at the root would change the next search in this process.
+        swhash = saved_swhash;
+        last_ply = saved_last_ply;
+        first_sel_ply = saved_first_sel_ply;
     }
+
+private:
+    int saved_swhash = 0;
+    signed char saved_last_ply = 0, saved_first_sel_ply = 0;
 };
 
 TEST_F(Advance, EnPassantSquareOnlyWithAPawnBeside) {
