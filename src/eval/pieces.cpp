@@ -248,6 +248,19 @@ static bool is_standard_table(const signed char* table, const signed char* stand
     return std::memcmp(table, standard, bytes) == 0;
 }
 
+// The lines or steps of a table that is not the standard one, read from the table.
+template <bool WHITE_MAN>
+[[gnu::noinline]] static void table_lines(const signed char* table, int s, int P, int& E,
+                                          ManTally& tally) {
+    if (table[0] == SLIDES) {
+        for (int i = 1; table[i] != TABLE_END; ++i)
+            slider_line<WHITE_MAN>(s, table[i], P, E, tally);
+    } else {
+        for (int i = 1; table[i] != TABLE_END; ++i)
+            step_square<WHITE_MAN>(s + table[i], P, E, tally);
+    }
+}
+
 template <bool WHITE_MAN>
 static void check_directions(const signed char* table, int s) {
     constexpr int S = WHITE_MAN ? 1 : -1;
@@ -270,12 +283,14 @@ static void check_directions(const signed char* table, int s) {
         standard_lines<WHITE_MAN, -1, 10, 1, -10>(s, P, E, tally);
     } else if (standard_steps && table == queen && is_standard_table(table, nc_queen, 10)) {
         standard_lines<WHITE_MAN, -1, 9, 10, 11, 1, -9, -10, -11>(s, P, E, tally);
-    } else if (table[0] == SLIDES) {
-        for (int i = 1; table[i] != TABLE_END; ++i)
-            slider_line<WHITE_MAN>(s, table[i], P, E, tally);
     } else {
-        for (int i = 1; table[i] != TABLE_END; ++i)
-            step_square<WHITE_MAN>(s + table[i], P, E, tally);
+        // Copies for the walk, whose line routine is not inlined there: were the fast paths'
+        // counters passed out by reference, they would live in memory on those paths too.
+        ManTally walked = tally;
+        int escapes = E;
+        table_lines<WHITE_MAN>(table, s, P, escapes, walked);
+        tally = walked;
+        E = escapes;
     }
     // Step 3. Attacked with fewer than two escapes: trapped.
     if (E == 1) tally.pin -= S * TRAPPED_ONE_ESCAPE;
