@@ -450,10 +450,61 @@ static inline void knight_leap(int t, int& E, ManTally& tally) {
     }
 }
 
-// The leaps of the knight table: the standard ones compiled in and unrolled.
+#if VINTREL_VECTOR_LINES
+// The standard leaps, the lanes of one vector lookup.
+inline constexpr int KNIGHT_LEAPS = 8;
+alignas(16) static constexpr signed char KNIGHT_LEAP_STEPS[KNIGHT_LEAPS] = {8,  19,  21,  12,
+                                                                           -8, -19, -21, -12};
+
+// The eight leaps at once, as knight_leap takes them one by one: which of them are moves and
+// escapes changes from knight to knight, so the sums of flags save the branches.
+template <bool WHITE_MAN>
+static inline void vector_leaps(int s, int& E, ManTally& tally) {
+    constexpr int S = WHITE_MAN ? 1 : -1;
+    constexpr uint64_t LEAPS = (1ull << KNIGHT_LEAPS) - 1;
+    // The other lanes read the knight's own square, and are masked off.
+    const __m512i squares = _mm512_add_epi8(_mm512_set1_epi8(static_cast<char>(s)),
+                                            _mm512_maskz_loadu_epi8(LEAPS, KNIGHT_LEAP_STEPS));
+    const __m512i codes = cells_on_lines(sq, squares);
+    const __m512i w = cells_on_lines(attack_w_min, squares);
+    const __m512i b = cells_on_lines(attack_b_min, squares);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i enemy = WHITE_MAN ? _mm512_sub_epi8(zero, b) : w;
+    const __m512i own = WHITE_MAN ? w : _mm512_sub_epi8(zero, b);
+    const __m512i seen = WHITE_MAN ? _mm512_sub_epi8(zero, codes) : codes;  // other side's > 0
+    const auto at_least = [](__m512i v, int c) {
+        return _mm512_cmpge_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(c)));
+    };
+    const auto equal = [](__m512i v, int c) {
+        return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(c)));
+    };
+    const uint64_t empty = equal(codes, EMPTY) & LEAPS;
+    const uint64_t men = at_least(seen, PAWN) & LEAPS;  // men of the other side
+    const uint64_t moves = empty | men;
+    const uint64_t unattacked = at_least(enemy, NO_WHITE_ATTACK);
+    const uint64_t covered = ~at_least(own, NO_WHITE_ATTACK);
+    tally.mob += S * __builtin_popcountll(moves);
+    tally.free_sq +=
+        S * __builtin_popcountll(moves & (unattacked | (at_least(enemy, KNIGHT) & covered)));
+    if ((men & ~equal(seen, PAWN)) != 0) {
+        E = SAFE;  // a piece to take: a way out
+    } else if (E < 2) {
+        const uint64_t escape = unattacked | (~equal(enemy, PAWN) & covered);
+        const int e = E + __builtin_popcountll(empty & escape);
+        E = e < 2 ? e : 2;
+    }
+}
+#endif
+
+// The leaps of the knight table: the standard ones at once where the processor can, else
+// compiled in and unrolled.
 template <bool WHITE_MAN, int... D>
 static inline void standard_leaps(int s, int& E, ManTally& tally) {
+#if VINTREL_VECTOR_LINES
+    vector_leaps<WHITE_MAN>(s, E, tally);
+#else
     (knight_leap<WHITE_MAN>(s + D, E, tally), ...);
+#endif
 }
 template <bool WHITE_MAN>
 static inline void knight_leaps(int s, int& E, ManTally& tally) {
