@@ -3,14 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-// Processors with byte permutes over two vectors read a slider's lines in one lookup.
-#if defined(__AVX512BW__) && defined(__AVX512VBMI__)
-#include <immintrin.h>
-#define VINTREL_VECTOR_LINES 1
-#else
-#define VINTREL_VECTOR_LINES 0
-#endif
-
 #include "eval/eval.h"
 #include "eval/terms.h"
 #include "movegen/generate.h"
@@ -258,7 +250,7 @@ inline constexpr int QUEEN_LINE_STEPS[QUEEN_LINES] = {-1, 9, 10, 11, 1, -9, -10,
 inline constexpr uint64_t ROOK_GROUPS = 0x00FF00FF00FF00FFull, BISHOP_GROUPS = ~ROOK_GROUPS,
                           QUEEN_GROUPS = ~0ull;
 
-#if VINTREL_VECTOR_LINES
+#if VINTREL_VECTOR_EVAL
 // --- all lines of a standard slider at once ------------------------------------------------------
 // A line's length and its first man are known only square by square, and which comes first
 // changes from line to line: the walk above pays a mispredicted exit on most lines. Here the
@@ -267,7 +259,6 @@ inline constexpr uint64_t ROOK_GROUPS = 0x00FF00FF00FF00FFull, BISHOP_GROUPS = ~
 
 inline constexpr uint64_t SLOT_0 = 0x0101010101010101ull;  // the first slot of every line
 inline constexpr uint64_t SLOT_7 = SLOT_0 << 7;            // the last
-inline constexpr int LOW_CELLS = 64;                       // cells in the first vector
 
 // From every board square, each queen line's squares outward, then the cell off the board
 // that ends it, repeated to the eighth slot. A line has at most seven squares, so its last
@@ -297,14 +288,6 @@ static_assert(LINE_SQUARES.slot[SQ_A1][3 * LINE_SLOTS + 6] == SQ_H8 &&
                   LINE_SQUARES.slot[SQ_A1][3 * LINE_SLOTS + 7] == SQ_H8 + 11,
               "a1's long diagonal: seven squares to h8, then the border");
 
-// The cells of a board-sized table at the line slots of square s.
-static inline __m512i cells_on_lines(const signed char* cells, __m512i slots) {
-    constexpr uint64_t HIGH_CELLS = (1ull << (BOARD_CELLS - LOW_CELLS)) - 1;
-    const __m512i low = _mm512_loadu_si512(cells);
-    const __m512i high = _mm512_maskz_loadu_epi8(HIGH_CELLS, cells + LOW_CELLS);
-    return _mm512_permutex2var_epi8(low, slots, high);
-}
-
 // In every line of a mask, its lowest set slot; each line must have one.
 static inline uint64_t lowest_in_each_line(uint64_t x) { return x & ~(x - SLOT_0); }
 
@@ -313,8 +296,8 @@ template <bool WHITE_MAN>
 static inline void vector_lines(int s, int P, uint64_t groups, int& E, ManTally& tally) {
     constexpr int S = WHITE_MAN ? 1 : -1;
     const __m512i slots = _mm512_load_si512(LINE_SQUARES.slot[s]);
-    const __m512i codes = cells_on_lines(sq, slots);
-    const __m512i w = cells_on_lines(attack_w_min, slots), b = cells_on_lines(attack_b_min, slots);
+    const __m512i codes = cells_at(sq, slots);
+    const __m512i w = cells_at(attack_w_min, slots), b = cells_at(attack_b_min, slots);
     // The other side's least attacker and the own one, as codes of the slider's side (8: none).
     const __m512i zero = _mm512_setzero_si512();
     const __m512i enemy = WHITE_MAN ? _mm512_sub_epi8(zero, b) : w;
@@ -356,7 +339,7 @@ static inline void vector_lines(int s, int P, uint64_t groups, int& E, ManTally&
 // read at once where the processor can, else walked in their order with the steps compiled in.
 template <bool WHITE_MAN, uint64_t GROUPS, int... D>
 static inline void standard_lines(int s, int P, int& E, ManTally& tally) {
-#if VINTREL_VECTOR_LINES
+#if VINTREL_VECTOR_EVAL
     vector_lines<WHITE_MAN>(s, P, GROUPS, E, tally);
 #else
     (slider_line<WHITE_MAN>(s, D, P, E, tally), ...);
@@ -450,7 +433,7 @@ static inline void knight_leap(int t, int& E, ManTally& tally) {
     }
 }
 
-#if VINTREL_VECTOR_LINES
+#if VINTREL_VECTOR_EVAL
 // The standard leaps, the lanes of one vector lookup.
 inline constexpr int KNIGHT_LEAPS = 8;
 alignas(16) static constexpr signed char KNIGHT_LEAP_STEPS[KNIGHT_LEAPS] = {8,  19,  21,  12,
@@ -465,9 +448,9 @@ static inline void vector_leaps(int s, int& E, ManTally& tally) {
     // The other lanes read the knight's own square, and are masked off.
     const __m512i squares = _mm512_add_epi8(_mm512_set1_epi8(static_cast<char>(s)),
                                             _mm512_maskz_loadu_epi8(LEAPS, KNIGHT_LEAP_STEPS));
-    const __m512i codes = cells_on_lines(sq, squares);
-    const __m512i w = cells_on_lines(attack_w_min, squares);
-    const __m512i b = cells_on_lines(attack_b_min, squares);
+    const __m512i codes = cells_at(sq, squares);
+    const __m512i w = cells_at(attack_w_min, squares);
+    const __m512i b = cells_at(attack_b_min, squares);
     const __m512i zero = _mm512_setzero_si512();
     const __m512i enemy = WHITE_MAN ? _mm512_sub_epi8(zero, b) : w;
     const __m512i own = WHITE_MAN ? w : _mm512_sub_epi8(zero, b);
@@ -500,7 +483,7 @@ static inline void vector_leaps(int s, int& E, ManTally& tally) {
 // compiled in and unrolled.
 template <bool WHITE_MAN, int... D>
 static inline void standard_leaps(int s, int& E, ManTally& tally) {
-#if VINTREL_VECTOR_LINES
+#if VINTREL_VECTOR_EVAL
     vector_leaps<WHITE_MAN>(s, E, tally);
 #else
     (knight_leap<WHITE_MAN>(s + D, E, tally), ...);
