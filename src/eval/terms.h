@@ -8,6 +8,12 @@
 #if defined(__AVX512BW__) && defined(__AVX512VBMI__)
 #include <immintrin.h>
 #define VINTREL_VECTOR_EVAL 1
+// g++ 12 takes the undefined pass-through lanes inside its own AVX-512 headers for
+// uninitialised values (a false report, gone in g++ 13).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #else
 #define VINTREL_VECTOR_EVAL 0
 #endif
