@@ -1,5 +1,6 @@
 // Piece activity (mobility, centre, en prise and trapped men, pins, cover) and rook placement.
 // All counters are White's view: white men add, black men subtract.
+#include <cstdint>
 #include <cstring>
 
 #include "eval/eval.h"
@@ -179,22 +180,12 @@ static constexpr LineWeights line_weights() {
 }
 static constexpr LineWeights LINE_WEIGHT = line_weights();
 
-// One line of a slider of White (WHITE_MAN) or Black from s in direction d. Codes are read
-// through S: own men have the sign S, the other side's -S.
+// Steps 2 and 3 of a line of a slider of White (WHITE_MAN) or Black in direction d, from its
+// first man M1 on t. Codes are read through S: own men have the sign S, the other side's -S.
 template <bool WHITE_MAN>
-static inline void slider_line(int s, int d, int P, int& E, ManTally& tally) {
+static inline void score_behind_first(int t, int d, int P, int& E, ManTally& tally) {
     constexpr int S = WHITE_MAN ? 1 : -1;
-    int t = s + d;
-    // Step 1. The empty squares up to the first man: moves and escapes.
-    while (sq[t] == EMPTY) {
-        if (WHITE_MAN)
-            tally.w_empty(t, P, E);
-        else
-            tally.b_empty(t, P, E);
-        t += d;
-    }
     const int c1 = sq[t];
-    if (c1 == BORDER) return;
     // Step 2. What the first man M1 makes of the line. An own man that scores nothing ends it
     // here: then the man behind does not matter, and the walk to it is saved.
     const int own = S * c1;  // the first man's code as the slider's side sees it
@@ -227,6 +218,22 @@ static inline void slider_line(int s, int d, int P, int& E, ManTally& tally) {
     if (beyond == -S * QUEEN) tally.pin += S * 6;
 }
 
+// One line of a slider of White (WHITE_MAN) or Black from s in direction d.
+template <bool WHITE_MAN>
+static inline void slider_line(int s, int d, int P, int& E, ManTally& tally) {
+    int t = s + d;
+    // Step 1. The empty squares up to the first man: moves and escapes.
+    while (sq[t] == EMPTY) {
+        if (WHITE_MAN)
+            tally.w_empty(t, P, E);
+        else
+            tally.b_empty(t, P, E);
+        t += d;
+    }
+    if (sq[t] == BORDER) return;
+    score_behind_first<WHITE_MAN>(t, d, P, E, tally);
+}
+
 // A step of a man whose table does not slide: the square itself, if empty.
 template <bool WHITE_MAN>
 static inline void step_square(int t, int P, int& E, ManTally& tally) {
@@ -237,15 +244,125 @@ static inline void step_square(int t, int P, int& E, ManTally& tally) {
         tally.b_empty(t, P, E);
 }
 
-// The standard tables' steps in their order, compiled in: the lines unrolled, no table reads.
-template <bool WHITE_MAN, int... D>
-static inline void standard_lines(int s, int P, int& E, ManTally& tally) {
-    (slider_line<WHITE_MAN>(s, D, P, E, tally), ...);
+// The queen's lines, rook lines in the even groups and bishop lines in the odd ones.
+inline constexpr int LINE_SLOTS = 8, QUEEN_LINES = 8;
+inline constexpr int QUEEN_LINE_STEPS[QUEEN_LINES] = {-1, 9, 10, 11, 1, -9, -10, -11};
+inline constexpr uint64_t ROOK_GROUPS = 0x00FF00FF00FF00FFull, BISHOP_GROUPS = ~ROOK_GROUPS,
+                          QUEEN_GROUPS = ~0ull;
+
+#if VINTREL_VECTOR_EVAL
+// --- all lines of a standard slider at once ------------------------------------------------------
+// A line's length and its first man are known only square by square, and which comes first
+// changes from line to line: the walk above pays a mispredicted exit on most lines. Here the
+// lines are read in one vector lookup, and only the rare line with a piece of the other side
+// behind its first man is walked.
+
+inline constexpr uint64_t SLOT_0 = 0x0101010101010101ull;  // the first slot of every line
+inline constexpr uint64_t SLOT_7 = SLOT_0 << 7;            // the last
+
+// From every board square, each queen line's squares outward, then the cell off the board
+// that ends it, repeated to the eighth slot. A line has at most seven squares, so its last
+// slot always holds a border cell.
+struct LineSquares {
+    alignas(64) unsigned char slot[BOARD_CELLS][QUEEN_LINES * LINE_SLOTS];
+};
+static constexpr bool on_board_cell(int x) {
+    return x % 10 >= 1 && x % 10 <= 8 && x >= FIRST_SQUARE && x <= LAST_SQUARE;
 }
+static constexpr LineSquares line_squares() {
+    LineSquares t{};
+    for (int s = 0; s < BOARD_CELLS; ++s) {
+        if (!on_board_cell(s)) continue;
+        for (int g = 0; g < QUEEN_LINES; ++g) {
+            int x = s + QUEEN_LINE_STEPS[g];
+            for (int k = 0; k < LINE_SLOTS; ++k) {
+                t.slot[s][g * LINE_SLOTS + k] = static_cast<unsigned char>(x);
+                if (on_board_cell(x)) x += QUEEN_LINE_STEPS[g];
+            }
+        }
+    }
+    return t;
+}
+static constexpr LineSquares LINE_SQUARES = line_squares();
+static_assert(LINE_SQUARES.slot[SQ_A1][3 * LINE_SLOTS + 6] == SQ_H8 &&
+                  LINE_SQUARES.slot[SQ_A1][3 * LINE_SLOTS + 7] == SQ_H8 + 11,
+              "a1's long diagonal: seven squares to h8, then the border");
+
+// In every line of a mask, its lowest set slot; each line must have one.
+static inline uint64_t lowest_in_each_line(uint64_t x) { return x & ~(x - SLOT_0); }
+
+// The lines of the groups given, as slider_line walks them one by one.
+template <bool WHITE_MAN>
+static inline void vector_lines(int s, int P, uint64_t groups, int& E, ManTally& tally) {
+    constexpr int S = WHITE_MAN ? 1 : -1;
+    const __m512i slots = _mm512_load_si512(LINE_SQUARES.slot[s]);
+    const __m512i codes = cells_at(sq, slots);
+    const __m512i w = cells_at(attack_w_min, slots), b = cells_at(attack_b_min, slots);
+    // The other side's least attacker and the own one, as codes of the slider's side (8: none).
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i enemy = WHITE_MAN ? _mm512_sub_epi8(zero, b) : w;
+    const __m512i own = WHITE_MAN ? w : _mm512_sub_epi8(zero, b);
+    const auto at_least = [](__m512i v, int c) {
+        return _mm512_cmpge_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(c)));
+    };
+
+    // Step 1. The empty squares before each line's first man (lines not asked end at once).
+    const uint64_t occupied = ~_mm512_cmpeq_epi8_mask(codes, _mm512_set1_epi8(EMPTY)) | ~groups;
+    const uint64_t first = lowest_in_each_line(occupied);
+    const uint64_t before = first - SLOT_0;
+    const uint64_t unattacked = at_least(enemy, NO_WHITE_ATTACK);
+    const uint64_t covered = ~at_least(own, NO_WHITE_ATTACK);
+    const uint64_t no_cheaper = at_least(enemy, P);
+    const uint64_t knight_no_cheaper =
+        BISHOP >= P ? _mm512_cmpeq_epi8_mask(enemy, _mm512_set1_epi8(KNIGHT)) : 0;
+    tally.mob += S * __builtin_popcountll(before);
+    tally.free_sq += S * __builtin_popcountll(before & (unattacked | (no_cheaper & covered)));
+    if (E < 2) {
+        const uint64_t escape = unattacked | ((no_cheaper | knight_no_cheaper) & covered);
+        const int e = E + __builtin_popcountll(before & escape);
+        E = e < 2 ? e : 2;
+    }
+    // Steps 2 and 3. Only a piece of the other side behind the first man can score.
+    const uint64_t behind = lowest_in_each_line((occupied & ~first) | SLOT_7);
+    const __m512i seen = WHITE_MAN ? _mm512_sub_epi8(zero, codes) : codes;  // other side's > 0
+    const uint64_t pieces = at_least(seen, KNIGHT) & ~at_least(seen, KING + 1);
+    for (uint64_t lines = behind & pieces & groups; lines != 0; lines &= lines - 1) {
+        const int d = QUEEN_LINE_STEPS[__builtin_ctzll(lines) / LINE_SLOTS];
+        int t = s + d;
+        while (sq[t] == EMPTY) t += d;
+        score_behind_first<WHITE_MAN>(t, d, P, E, tally);
+    }
+}
+#endif
+
+// The standard tables' lines (the steps D, the same lines as the groups GROUPS of the queen's):
+// read at once where the processor can, else walked in their order with the steps compiled in.
+template <bool WHITE_MAN, uint64_t GROUPS, int... D>
+static inline void standard_lines(int s, int P, int& E, ManTally& tally) {
+#if VINTREL_VECTOR_EVAL
+    vector_lines<WHITE_MAN>(s, P, GROUPS, E, tally);
+#else
+    (slider_line<WHITE_MAN>(s, D, P, E, tally), ...);
+#endif
+}
+
 
 // Whether the working table is the standard one of its kind, range and steps.
 static bool is_standard_table(const signed char* table, const signed char* standard, size_t bytes) {
     return std::memcmp(table, standard, bytes) == 0;
+}
+
+// The lines or steps of a table that is not the standard one, read from the table.
+template <bool WHITE_MAN>
+[[gnu::noinline]] static void table_lines(const signed char* table, int s, int P, int& E,
+                                          ManTally& tally) {
+    if (table[0] == SLIDES) {
+        for (int i = 1; table[i] != TABLE_END; ++i)
+            slider_line<WHITE_MAN>(s, table[i], P, E, tally);
+    } else {
+        for (int i = 1; table[i] != TABLE_END; ++i)
+            step_square<WHITE_MAN>(s + table[i], P, E, tally);
+    }
 }
 
 template <bool WHITE_MAN>
@@ -265,17 +382,19 @@ static void check_directions(const signed char* table, int s) {
 
     // Step 2. The lines of the table.
     if (standard_steps && table == bishop && is_standard_table(table, nc_bishop, 6)) {
-        standard_lines<WHITE_MAN, 9, 11, -9, -11>(s, P, E, tally);
+        standard_lines<WHITE_MAN, BISHOP_GROUPS, 9, 11, -9, -11>(s, P, E, tally);
     } else if (standard_steps && table == rook && is_standard_table(table, nc_rook, 6)) {
-        standard_lines<WHITE_MAN, -1, 10, 1, -10>(s, P, E, tally);
+        standard_lines<WHITE_MAN, ROOK_GROUPS, -1, 10, 1, -10>(s, P, E, tally);
     } else if (standard_steps && table == queen && is_standard_table(table, nc_queen, 10)) {
-        standard_lines<WHITE_MAN, -1, 9, 10, 11, 1, -9, -10, -11>(s, P, E, tally);
-    } else if (table[0] == SLIDES) {
-        for (int i = 1; table[i] != TABLE_END; ++i)
-            slider_line<WHITE_MAN>(s, table[i], P, E, tally);
+        standard_lines<WHITE_MAN, QUEEN_GROUPS, -1, 9, 10, 11, 1, -9, -10, -11>(s, P, E, tally);
     } else {
-        for (int i = 1; table[i] != TABLE_END; ++i)
-            step_square<WHITE_MAN>(s + table[i], P, E, tally);
+        // Copies for the walk, whose line routine is not inlined there: were the fast paths'
+        // counters passed out by reference, they would live in memory on those paths too.
+        ManTally walked = tally;
+        int escapes = E;
+        table_lines<WHITE_MAN>(table, s, P, escapes, walked);
+        tally = walked;
+        E = escapes;
     }
     // Step 3. Attacked with fewer than two escapes: trapped.
     if (E == 1) tally.pin -= S * TRAPPED_ONE_ESCAPE;
@@ -314,10 +433,61 @@ static inline void knight_leap(int t, int& E, ManTally& tally) {
     }
 }
 
-// The leaps of the knight table: the standard ones compiled in and unrolled.
+#if VINTREL_VECTOR_EVAL
+// The standard leaps, the lanes of one vector lookup.
+inline constexpr int KNIGHT_LEAPS = 8;
+alignas(16) static constexpr signed char KNIGHT_LEAP_STEPS[KNIGHT_LEAPS] = {8,  19,  21,  12,
+                                                                           -8, -19, -21, -12};
+
+// The eight leaps at once, as knight_leap takes them one by one: which of them are moves and
+// escapes changes from knight to knight, so the sums of flags save the branches.
+template <bool WHITE_MAN>
+static inline void vector_leaps(int s, int& E, ManTally& tally) {
+    constexpr int S = WHITE_MAN ? 1 : -1;
+    constexpr uint64_t LEAPS = (1ull << KNIGHT_LEAPS) - 1;
+    // The other lanes read the knight's own square, and are masked off.
+    const __m512i squares = _mm512_add_epi8(_mm512_set1_epi8(static_cast<char>(s)),
+                                            _mm512_maskz_loadu_epi8(LEAPS, KNIGHT_LEAP_STEPS));
+    const __m512i codes = cells_at(sq, squares);
+    const __m512i w = cells_at(attack_w_min, squares);
+    const __m512i b = cells_at(attack_b_min, squares);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i enemy = WHITE_MAN ? _mm512_sub_epi8(zero, b) : w;
+    const __m512i own = WHITE_MAN ? w : _mm512_sub_epi8(zero, b);
+    const __m512i seen = WHITE_MAN ? _mm512_sub_epi8(zero, codes) : codes;  // other side's > 0
+    const auto at_least = [](__m512i v, int c) {
+        return _mm512_cmpge_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(c)));
+    };
+    const auto equal = [](__m512i v, int c) {
+        return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(c)));
+    };
+    const uint64_t empty = equal(codes, EMPTY) & LEAPS;
+    const uint64_t men = at_least(seen, PAWN) & LEAPS;  // men of the other side
+    const uint64_t moves = empty | men;
+    const uint64_t unattacked = at_least(enemy, NO_WHITE_ATTACK);
+    const uint64_t covered = ~at_least(own, NO_WHITE_ATTACK);
+    tally.mob += S * __builtin_popcountll(moves);
+    tally.free_sq +=
+        S * __builtin_popcountll(moves & (unattacked | (at_least(enemy, KNIGHT) & covered)));
+    if ((men & ~equal(seen, PAWN)) != 0) {
+        E = SAFE;  // a piece to take: a way out
+    } else if (E < 2) {
+        const uint64_t escape = unattacked | (~equal(enemy, PAWN) & covered);
+        const int e = E + __builtin_popcountll(empty & escape);
+        E = e < 2 ? e : 2;
+    }
+}
+#endif
+
+// The leaps of the knight table: the standard ones at once where the processor can, else
+// compiled in and unrolled.
 template <bool WHITE_MAN, int... D>
 static inline void standard_leaps(int s, int& E, ManTally& tally) {
+#if VINTREL_VECTOR_EVAL
+    vector_leaps<WHITE_MAN>(s, E, tally);
+#else
     (knight_leap<WHITE_MAN>(s + D, E, tally), ...);
+#endif
 }
 template <bool WHITE_MAN>
 static inline void knight_leaps(int s, int& E, ManTally& tally) {

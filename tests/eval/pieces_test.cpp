@@ -258,6 +258,13 @@ TEST(Activity, PassMatchesThePlainPass) {
         "4k3/1p1n1p2/2p1p3/1pN1Bp2/2P1P3/3Q4/8/4K3/w",
         "7k/8/8/1p6/B7/8/2P5/R3K3/w",
         "4k3/3n4/8/1p6/N7/8/8/3nK3/w",  // every escape guarded by a knight, none by a pawn
+        // Sliders in the corners and on the edges, lines of seven squares, men behind own and
+        // other men, kings and queens beyond the second man.
+        "b3k2r/1P4q1/2n5/3R1p2/8/1B3N2/1Q4n1/R3K2B/w",
+        "q2r3k/1b4p1/8/r2pQ2b/8/2B5/1R4Rq/B3K3/w",
+        "4k3/5p2/5n2/1p6/2B1P3/1P1P4/8/6K1/w",  // the bishop's one way out guarded by a knight
+        "4k3/5p2/4p3/6pP/4P2N/8/6P1/K7/w",      // the knight's guarded squares under pawns
+        "5r1k/5N2/3P3P/4P1P1/8/8/8/K7/b",        // no way out but the king to take
     };
     for (const int v : variants) {
         capture_stdout([v] { apply_variant(v); });
