@@ -325,7 +325,7 @@ static int b_pawn_tail(int s, int r_white, int f, int t) {
 int wbauerbewertung(int s, int r, int f) { return w_pawn_tail(s, r, f, w_pawn_head(s, r, f)); }
 int sbauerbewertung(int s, int r, int f) { return b_pawn_tail(s, r, f, b_pawn_head(s, r, f)); }
 
-#if VINTREL_VECTOR_EVAL
+#if VINTREL_VECTOR_CELLS
 // --- the common steps of all pawns of a side at once --------------------------------------
 // Steps 1 to 9 are sums of table reads and flags for every pawn: one lane a pawn, the same
 // rules as the routines above, read through the side S (the own side's codes have its sign).
@@ -502,7 +502,7 @@ static int side_pawn_sum(const signed char* list) {
     int n = 0;
     while (n < PILI_SQUARES && list[n] != 0) ++n;
     int sum = 0;
-#if VINTREL_VECTOR_EVAL
+#if VINTREL_VECTOR_CELLS
     int values[PAWN_LANES];
     PawnFlags flags{};
     if (n > 0) pawn_terms_at_once<WHITE_SIDE>(list, n, values, flags);

@@ -250,7 +250,7 @@ inline constexpr int QUEEN_LINE_STEPS[QUEEN_LINES] = {-1, 9, 10, 11, 1, -9, -10,
 inline constexpr uint64_t ROOK_GROUPS = 0x00FF00FF00FF00FFull, BISHOP_GROUPS = ~ROOK_GROUPS,
                           QUEEN_GROUPS = ~0ull;
 
-#if VINTREL_VECTOR_EVAL
+#if VINTREL_VECTOR_CELLS
 // --- all lines of a standard slider at once ------------------------------------------------------
 // A line's length and its first man are known only square by square, and which comes first
 // changes from line to line: the walk above pays a mispredicted exit on most lines. Here the
@@ -339,7 +339,7 @@ static inline void vector_lines(int s, int P, uint64_t groups, int& E, ManTally&
 // read at once where the processor can, else walked in their order with the steps compiled in.
 template <bool WHITE_MAN, uint64_t GROUPS, int... D>
 static inline void standard_lines(int s, int P, int& E, ManTally& tally) {
-#if VINTREL_VECTOR_EVAL
+#if VINTREL_VECTOR_CELLS
     vector_lines<WHITE_MAN>(s, P, GROUPS, E, tally);
 #else
     (slider_line<WHITE_MAN>(s, D, P, E, tally), ...);
@@ -433,7 +433,7 @@ static inline void knight_leap(int t, int& E, ManTally& tally) {
     }
 }
 
-#if VINTREL_VECTOR_EVAL
+#if VINTREL_VECTOR_CELLS
 // The standard leaps, the lanes of one vector lookup.
 inline constexpr int KNIGHT_LEAPS = 8;
 alignas(16) static constexpr signed char KNIGHT_LEAP_STEPS[KNIGHT_LEAPS] = {8,  19,  21,  12,
@@ -483,7 +483,7 @@ static inline void vector_leaps(int s, int& E, ManTally& tally) {
 // compiled in and unrolled.
 template <bool WHITE_MAN, int... D>
 static inline void standard_leaps(int s, int& E, ManTally& tally) {
-#if VINTREL_VECTOR_EVAL
+#if VINTREL_VECTOR_CELLS
     vector_leaps<WHITE_MAN>(s, E, tally);
 #else
     (knight_leap<WHITE_MAN>(s + D, E, tally), ...);
