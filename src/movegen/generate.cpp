@@ -620,6 +620,9 @@ struct Pass {
     }
 };
 
+// The verdict of note_move_tables: every working table the standard one.
+bool standard_tables = false;
+
 // Whether the pass may be the standard one (see Pass).
 bool standard_pass_applies(bool white) {
     if (!standard_steps || chess_variant == 1 || chess_variant == CODE_GRIDCHESS ||
@@ -630,9 +633,7 @@ bool standard_pass_applies(bool white) {
     if (own_king != 0 && sq[own_king] != KING * wh_bl) return false;
     const int k = sq[enemy_king];
     if (enemy_king != 0 && !(white ? k < -1 : k > 1)) return false;
-    return is_standard(rook, nc_rook, 6) && is_standard(bishop, nc_bishop, 6) &&
-           is_standard(knight, nc_knight, 10) && is_standard(king, nc_king, 10) &&
-           is_standard(queen, nc_queen, 10);
+    return standard_tables;
 }
 
 // The standard pass for side, mode and filter; false when it gave up.
@@ -686,6 +687,12 @@ void generate_moves() {
         pass_of_side<true>(standard, full);
     else
         pass_of_side<false>(standard, full);
+}
+
+void note_move_tables() {
+    standard_tables = is_standard(rook, nc_rook, 6) && is_standard(bishop, nc_bishop, 6) &&
+                      is_standard(knight, nc_knight, 10) && is_standard(king, nc_king, 10) &&
+                      is_standard(queen, nc_queen, 10);
 }
 
 void turn_sqavoid(int mark) {
