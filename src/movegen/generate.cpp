@@ -95,16 +95,36 @@ static_assert(PILI_SQUARES * (MOST_PAWN_MOVES + MOST_ROOK_MOVES + MOST_BISHOP_MO
               "room for the standard pass");
 signed char scratch_fr[SCRATCH_MOVES], scratch_to[SCRATCH_MOVES];
 
+// One chunk of a list, size fixed: a few vector moves.
+template <int SIZE>
+[[gnu::always_inline]] inline void copy_chunk(signed char* to, const signed char* from, int at) {
+    std::memcpy(to + at, from + at, SIZE);
+}
 // n bytes from the scratch list to a ply's, none past them: 16 at a time, the last 16 (which
-// overlap the ones before) ending at n.
+// overlap the ones before) ending at n; a short list by two overlapping halves. A plain loop
+// of copies would be turned into a call of the library's memcpy, whose dispatch costs more
+// than the copy: here no chunk's place is a plain step from the one before.
 [[gnu::always_inline]] inline void copy_moves(signed char* to, const signed char* from, int n) {
     constexpr int CHUNK = 16;
-    if (n < CHUNK) {
-        for (int i = 0; i < n; ++i) to[i] = from[i];
-        return;
+    if (n >= CHUNK) {
+        for (int i = 0;; i += CHUNK) {
+            const int at = i + CHUNK <= n ? i : n - CHUNK;
+            copy_chunk<CHUNK>(to, from, at);
+            if (at == n - CHUNK) return;
+        }
     }
-    for (int i = 0; i + CHUNK <= n; i += CHUNK) std::memcpy(to + i, from + i, CHUNK);
-    std::memcpy(to + n - CHUNK, from + n - CHUNK, CHUNK);
+    if (n >= 8) {
+        copy_chunk<8>(to, from, 0);
+        copy_chunk<8>(to, from, n - 8);
+    } else if (n >= 4) {
+        copy_chunk<4>(to, from, 0);
+        copy_chunk<4>(to, from, n - 4);
+    } else if (n >= 2) {
+        copy_chunk<2>(to, from, 0);
+        copy_chunk<2>(to, from, n - 2);
+    } else if (n == 1) {
+        to[0] = from[0];
+    }
 }
 
 // Whether the first checking man attacks along its line beyond the king.
