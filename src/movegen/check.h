@@ -87,27 +87,6 @@ inline int node_checks_king = 0;
 
 void prepare_node_checks(bool white);
 
-// The men and border cells on the king's lines, bit per lane.
-inline uint64_t king_line_men(int K) {
-    const __m512i codes = cells_at(sq, _mm512_loadu_si512(KING_LINES_TABLE.cells[K]));
-    return _mm512_cmpneq_epi8_mask(codes, _mm512_set1_epi8(EMPTY));
-}
-
-// For a square s on a line from the king K: nothing stands between them.
-inline bool clear_to_king(int K, int s) {
-    const int lane = KING_LINES_TABLE.lane[K][s];
-    const uint64_t before = (1ull << (lane % LINE_LANES)) - 1;
-    return ((king_line_men(K) >> (lane - lane % LINE_LANES)) & before) == 0;
-}
-
-// For a square s on a line from the king K: the first man or border cell behind s.
-inline int behind_on_king_line(int K, int s) {
-    const int lane = KING_LINES_TABLE.lane[K][s];
-    const int start = lane - lane % LINE_LANES;
-    const uint64_t behind = (king_line_men(K) >> start) & ~((2ull << (lane % LINE_LANES)) - 1);
-    return KING_LINES_TABLE.cells[K][start + __builtin_ctzll(behind)];  // lane 7: a border
-}
-
 inline int node_move_is_check(int code, int from, int to) {
     if ((code > 0) != node_checks_white) return man_move_is_check(code, from, to);
     const uint8_t* const lane = KING_LINES_TABLE.lane[node_checks_king];
@@ -118,18 +97,6 @@ inline int node_move_is_check(int code, int from, int to) {
 inline void prepare_node_checks(bool) {}
 inline int node_move_is_check(int code, int from, int to) {
     return man_move_is_check(code, from, to);
-}
-inline bool clear_to_king(int K, int s) {
-    const int d = tab_dir[s][K];
-    int x = s + d;
-    while (sq[x] == EMPTY) x += d;
-    return x == K;
-}
-inline int behind_on_king_line(int K, int s) {
-    const int d = tab_dir[s][K];
-    int x = s - d;
-    while (sq[x] == EMPTY) x -= d;
-    return x;
 }
 #endif
 

@@ -8,7 +8,6 @@
 #include "eval/endgame.h"
 #include "eval/eval.h"
 #include "frontend/records/output.h"
-#include "movegen/check.h"
 #include "movegen/generate.h"
 #include "position/variants.h"
 #include "movegen/order.h"
@@ -491,9 +490,13 @@ void bookkeep_checks() {
             } else if (!static_check_is_safe(a, ad)) {
                 slides = false;
             }
-            if (slides && clear_to_king(K, t)) {
-                checking_direction1 = static_cast<signed char>(d);
-                direct = true;
+            if (slides) {
+                int s = t + d;
+                while (sq[s] == EMPTY) s += d;
+                if (s == K) {
+                    checking_direction1 = static_cast<signed char>(d);
+                    direct = true;
+                }
             }
         }
         if (direct) {
@@ -504,8 +507,11 @@ void bookkeep_checks() {
     if (K == 0) return;
     const int e = tab_dir[from][K];
     if (e == 0 || e == KNIGHT_LEAP || abs_i(e) == abs_i(tab_dir[from][t])) return;
-    if (!clear_to_king(K, from)) return;
-    const int s = behind_on_king_line(K, from);
+    int s = from + e;
+    while (sq[s] == EMPTY) s += e;
+    if (s != K) return;
+    s = from - e;
+    while (sq[s] == EMPTY) s -= e;
     const int b = sq[s];
     const int mover = -wh_bl;
     if (mover == WHITE ? b <= 1 : b >= -1) return;

@@ -152,30 +152,6 @@ TEST_P(CheckTest, NodeFormAgreesWithThePlainTest) {
     }
 }
 
-// The line reads from a king (the node-entry check bookkeeping) against walks along the line,
-// for both kings and every square on their lines, empty or not.
-TEST_P(CheckTest, KingLineReadsAgreeWithWalks) {
-    const CheckPosition& c = GetParam();
-    engine_setup();
-    apply_variant(c.variant);
-    ASSERT_TRUE(setup(c.position));
-    for (const int K : {static_cast<int>(sqwk), static_cast<int>(sqbk)}) {
-        int clear = 0;
-        for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-            const int d = tab_dir[s][K];
-            if (sq[s] == BORDER || d == 0 || d == KNIGHT_LEAP) continue;
-            int x = s + d;
-            while (sq[x] == EMPTY) x += d;
-            int y = s - d;
-            while (sq[y] == EMPTY) y -= d;
-            EXPECT_EQ(clear_to_king(K, s), x == K) << K << " " << s;
-            EXPECT_EQ(behind_on_king_line(K, s), y) << K << " " << s;
-            clear += x == K;
-        }
-        EXPECT_GT(clear, 0);
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Positions, CheckTest, ::testing::ValuesIn(CHECK_POSITIONS));
 
 // Without an enemy king there is no line to it: the test must not read one.
