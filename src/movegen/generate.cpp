@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontend/records/output.h"
+#include "position/cells.h"
 #include "position/variants.h"
 #include "search/search.h"
 
@@ -221,6 +222,62 @@ int castlings(int fr[MOST_CASTLINGS], int to[MOST_CASTLINGS]) {
 
 enum PassMode { ATTACKS, MOVES, MOVES_FILTERED };
 
+#if VINTREL_VECTOR_CELLS
+// --- a standard slider's attacks, all its lines at once ---------------------------------------
+// In attack mode only the table entries matter, and no square lies on two lines of one man: so
+// the lines need no walk in their order, and the walk's mispredicted exit per line is saved.
+
+constexpr int SLIDER_LINES = 8, LINE_SLOTS = 8, LINE_LANES = SLIDER_LINES * LINE_SLOTS;
+constexpr int BOARD_SQUARES = 64, TABLE_LANES = 2 * LINE_LANES;  // a board table in two vectors
+constexpr uint64_t LINE_STARTS = 0x0101010101010101ull;           // each line's first slot
+constexpr int BORDER_SLOT = LINE_SLOTS - 1;  // a line's last slot: always a border cell
+
+constexpr int square_index(int s) { return (s / 10 - 2) * 8 + s % 10 - 1; }
+constexpr bool on_board(int x) {
+    return x >= FIRST_SQUARE && x <= LAST_SQUARE && x % 10 >= 1 && x % 10 <= 8;
+}
+
+// From each square, its queen lines (KING_STEPS's order) outward, each ended by the border cell
+// repeated; and the other way round, for each board-table cell the slot that reaches it (a
+// border slot for cells on no line, which are never written).
+struct SliderLines {
+    alignas(64) unsigned char cell[BOARD_SQUARES][LINE_LANES];
+    alignas(64) unsigned char slot_of[BOARD_SQUARES][TABLE_LANES];
+};
+constexpr SliderLines slider_lines() {
+    SliderLines t{};
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        if (!on_board(s)) continue;
+        const int i = square_index(s);
+        for (int c = 0; c < TABLE_LANES; ++c) t.slot_of[i][c] = BORDER_SLOT;
+        for (int g = 0; g < SLIDER_LINES; ++g) {
+            int x = s + KING_STEPS[g];
+            for (int k = 0; k < LINE_SLOTS; ++k) {
+                t.cell[i][g * LINE_SLOTS + k] = static_cast<unsigned char>(x);
+                if (!on_board(x)) continue;
+                t.slot_of[i][x] = static_cast<unsigned char>(g * LINE_SLOTS + k);
+                x += KING_STEPS[g];
+            }
+        }
+    }
+    return t;
+}
+constexpr SliderLines SLIDER_LINE_CELLS = slider_lines();
+static_assert(SLIDER_LINE_CELLS.cell[square_index(SQ_A1)][3 * LINE_SLOTS + 6] == SQ_H8 &&
+                  SLIDER_LINE_CELLS.cell[square_index(SQ_A1)][3 * LINE_SLOTS + BORDER_SLOT] ==
+                      SQ_H8 + 11,
+              "a1's long diagonal: seven squares to h8, then the border");
+
+// The slots of the lines whose bits are set (bit g: line g).
+constexpr uint64_t line_slots(unsigned lines) {
+    uint64_t m = 0;
+    for (int g = 0; g < SLIDER_LINES; ++g)
+        if (lines & (1u << g)) m |= 0xFFull << (g * LINE_SLOTS);
+    return m;
+}
+#endif
+
+
 // Landing marks of every square: none, and all (see Pass::landing).
 struct Landing {
     unsigned char cell[BOARD_CELLS];
@@ -405,6 +462,9 @@ struct Pass {
             for (const int d : KNIGHT_STEPS) leap(from, code, d);
             return;
         }
+#if VINTREL_VECTOR_CELLS
+        if (!FULL && STANDARD) return vector_attacks(from, code, line_slots(lines));
+#endif
         if (lines & 1) slide(from, code, KING_STEPS[0]);
         if (lines & 2) slide(from, code, KING_STEPS[1]);
         if (lines & 4) slide(from, code, KING_STEPS[2]);
@@ -414,6 +474,50 @@ struct Pass {
         if (lines & 64) slide(from, code, KING_STEPS[6]);
         if (lines & 128) slide(from, code, KING_STEPS[7]);
     }
+
+#if VINTREL_VECTOR_CELLS
+    // The attack-mode walk of a standard slider's lines (their slots given), as slide does it:
+    // each empty square and the first man of each line take the man's code where it is
+    // cheaper; an enemy man whose entry it improves takes the quiet test and, the king, a check.
+    [[gnu::always_inline]] void vector_attacks(int from, int code, uint64_t slots) {
+        const int i = square_index(from);
+        const __m512i cells = _mm512_load_si512(SLIDER_LINE_CELLS.cell[i]);
+        const __m512i codes = cells_at(sq, cells);
+        const uint64_t empty = _mm512_cmpeq_epi8_mask(codes, _mm512_set1_epi8(EMPTY));
+        const uint64_t border = _mm512_cmpeq_epi8_mask(codes, _mm512_set1_epi8(BORDER));
+        // Each line's first cell not empty (its last slot always is), and the run before it.
+        const uint64_t stops = ~empty;
+        const uint64_t first = stops & ~(stops - LINE_STARTS);
+        const uint64_t reached = ((first - LINE_STARTS) | (first & ~border)) & slots;
+        const uint64_t enemies =
+            (WHITE_SIDE ? _mm512_cmplt_epi8_mask(codes, _mm512_set1_epi8(EMPTY))
+                        : _mm512_cmpgt_epi8_mask(codes, _mm512_set1_epi8(BORDER))) &
+            first & slots;
+        // Before the entries change: the tests ask whether this man improves them.
+        for (uint64_t e = enemies; e != 0; e &= e - 1) {
+            const int k = __builtin_ctzll(e);
+            const long s = SLIDER_LINE_CELLS.cell[i][k];
+            if (!improves(code, attack[s])) continue;
+            quiet_test(s, sq[s], code);
+            if (s == enemy_king) king_reached(s, KING_STEPS[k / LINE_SLOTS], from);
+        }
+        // The reached slots spread back onto the table's cells, which take code where cheaper.
+        constexpr uint64_t HIGH_CELLS = (1ull << (ATTACK_CELLS - LINE_LANES)) - 1;
+        const __m512i hit = _mm512_movm_epi8(reached);
+        const uint64_t hit_low = _mm512_movepi8_mask(
+            _mm512_permutexvar_epi8(_mm512_load_si512(SLIDER_LINE_CELLS.slot_of[i]), hit));
+        const uint64_t hit_high = _mm512_movepi8_mask(_mm512_permutexvar_epi8(
+            _mm512_load_si512(SLIDER_LINE_CELLS.slot_of[i] + LINE_LANES), hit));
+        const __m512i c = _mm512_set1_epi8(static_cast<char>(code));
+        const __m512i low = _mm512_loadu_si512(attack);
+        const __m512i high = _mm512_maskz_loadu_epi8(HIGH_CELLS, attack + LINE_LANES);
+        const auto cheaper = [&](__m512i a) {
+            return WHITE_SIDE ? _mm512_cmpgt_epi8_mask(a, c) : _mm512_cmplt_epi8_mask(a, c);
+        };
+        _mm512_mask_storeu_epi8(attack, hit_low & cheaper(low), c);
+        _mm512_mask_storeu_epi8(attack + LINE_LANES, hit_high & HIGH_CELLS & cheaper(high), c);
+    }
+#endif
 
     // One line d of the own king (code: its square's), which no check filter binds but its
     // own: a step on along a slider's checking line, or away from a second checker that is no
