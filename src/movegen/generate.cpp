@@ -268,6 +268,13 @@ static_assert(SLIDER_LINE_CELLS.cell[square_index(SQ_A1)][3 * LINE_SLOTS + 6] ==
                       SQ_H8 + 11,
               "a1's long diagonal: seven squares to h8, then the border");
 
+// The moves too, in the walk's order, where the processor can compress a vector's bytes.
+#ifdef __AVX512VBMI2__
+#define VECTOR_MOVES 1
+#else
+#define VECTOR_MOVES 0
+#endif
+
 // The slots of the lines whose bits are set (bit g: line g).
 constexpr uint64_t line_slots(unsigned lines) {
     uint64_t m = 0;
@@ -463,7 +470,8 @@ struct Pass {
             return;
         }
 #if VINTREL_VECTOR_CELLS
-        if (!FULL && STANDARD) return vector_attacks(from, code, line_slots(lines));
+        if (STANDARD && (!FULL || VECTOR_MOVES))
+            return vector_lines(from, code, line_slots(lines));
 #endif
         if (lines & 1) slide(from, code, KING_STEPS[0]);
         if (lines & 2) slide(from, code, KING_STEPS[1]);
@@ -476,10 +484,11 @@ struct Pass {
     }
 
 #if VINTREL_VECTOR_CELLS
-    // The attack-mode walk of a standard slider's lines (their slots given), as slide does it:
-    // each empty square and the first man of each line take the man's code where it is
-    // cheaper; an enemy man whose entry it improves takes the quiet test and, the king, a check.
-    [[gnu::always_inline]] void vector_attacks(int from, int code, uint64_t slots) {
+    // The walk of a standard slider's lines (their slots given), as slide does it: each empty
+    // square and the first man of each line take the man's code where it is cheaper; an enemy
+    // man whose entry it improves takes the quiet test and, the king, a check. The moves, in
+    // the walk's order, are the lanes' order.
+    [[gnu::always_inline]] void vector_lines(int from, int code, uint64_t slots) {
         const int i = square_index(from);
         const __m512i cells = _mm512_load_si512(SLIDER_LINE_CELLS.cell[i]);
         const __m512i codes = cells_at(sq, cells);
@@ -501,6 +510,22 @@ struct Pass {
             quiet_test(s, sq[s], code);
             if (s == enemy_king) king_reached(s, KING_STEPS[k / LINE_SLOTS], from);
         }
+#if VECTOR_MOVES
+        if (FULL) {
+            uint64_t kept = ((first - LINE_STARTS) | (first & enemies)) & slots;
+            if (FILTERED) {
+                const __m512i lands =
+                    cells_at(reinterpret_cast<const signed char*>(landing), cells);
+                kept &= _mm512_test_epi8_mask(lands, lands);
+            }
+            // A man's moves fit in half a vector, for which the scratch list keeps room.
+            static_assert(sizeof(__m256i) <= MOST_MAN_MOVES, "room for half a vector");
+            const __m512i moves = _mm512_maskz_compress_epi8(kept, cells);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(scratch_to + point),
+                                _mm512_castsi512_si256(moves));
+            point += __builtin_popcountll(kept);
+        }
+#endif
         // The reached slots spread back onto the table's cells, which take code where cheaper.
         constexpr uint64_t HIGH_CELLS = (1ull << (ATTACK_CELLS - LINE_LANES)) - 1;
         const __m512i hit = _mm512_movm_epi8(reached);
