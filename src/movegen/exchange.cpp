@@ -359,20 +359,6 @@ static_assert(SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 6] == SQ_H8 &&
                   SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 7] == SQ_H8 + 11,
               "a1's long diagonal: seven squares to h8, then the border");
 
-// The line number of a unit step, by step + LINE_STEP_SPAN; NO_LINE for any other step.
-inline constexpr signed char NO_LINE = -1;
-struct LineOfStep {
-    signed char by_step[2 * LINE_STEP_SPAN + 1];
-};
-constexpr LineOfStep see_line_of_step() {
-    LineOfStep r{};
-    for (signed char& l : r.by_step) l = NO_LINE;
-    for (int l = 0; l < SEE_RAYS; ++l) r.by_step[SEE_LINE_STEPS[l] + LINE_STEP_SPAN] = static_cast<signed char>(l);
-    return r;
-}
-inline constexpr LineOfStep SEE_LINE_OF_STEP = see_line_of_step();
-inline constexpr uint64_t LINE_LANES = (1ull << LINE_SLOTS) - 1;  // one line's slots
-
 alignas(16) inline constexpr signed char LEAP_STEPS[STANDARD_KNIGHT_BYTES - 1] = {
     8, 19, 21, 12, -8, -19, -21, -12};
 inline constexpr uint64_t LEAP_LANES = (1ull << (STANDARD_KNIGHT_BYTES - 1)) - 1;
@@ -694,7 +680,7 @@ Threat b_destination_rules(int s, int dt);
 // What the walk from s toward f found: a verdict, or that the destination decides.
 enum class OriginWalk { keep, recompute, destination };
 
-inline OriginWalk walked_from_origin(int S, int s, int step) {
+inline OriginWalk walk_from_origin(int S, int s, int step) {
     const int f = prefr, t = preto, m = sq[t];
     const bool attacked = S > 0 ? attack_b_min[s] >= -KING : attack_w_min[s] <= KING;
     const bool ahead = S * step > 0;
@@ -740,79 +726,6 @@ inline OriginWalk walked_from_origin(int S, int s, int step) {
     if (!enemy && !attacked) return OriginWalk::destination;
     if (matches_line(m, step)) return OriginWalk::recompute;  // a defender left the line
     return OriginWalk::destination;
-}
-
-#if VINTREL_VECTOR_ATTACKERS
-// The walk from s toward f with the line read in one lookup (the lanes of vector_attackers,
-// line l's eight alone: a bit per slot in the masks). The same verdicts, from the first slot
-// in scan order where something decides.
-inline OriginWalk looked_up_from_origin(int S, int s, int l, int step) {
-    const int f = prefr, t = preto, m = sq[t];
-    const bool attacked = S > 0 ? attack_b_min[s] >= -KING : attack_w_min[s] <= KING;
-    const bool ahead = S * step > 0;
-    // A pawn next to s: the line never mattered, or it is passed (an enemy one counts).
-    const int near = sq[s + step];
-    bool enemy = false;
-    unsigned start = 0;  // the first slot walked
-    if (near == S * PAWN) {
-        if (ahead) return OriginWalk::destination;
-        start = 1;
-    } else if (near == -S * PAWN) {
-        if (!ahead) return OriginWalk::destination;
-        enemy = true;
-        start = 1;
-    }
-    const __m512i lanes =
-        _mm512_maskz_loadu_epi8(LINE_LANES, SEE_LINE_CELLS.slot[s] + l * LINE_SLOTS);
-    const __m512i codes = cells_at(sq, lanes);
-    const __m512i kinds = _mm512_abs_epi8(codes);
-    const auto equal = [](__m512i v, int c) {
-        return static_cast<uint32_t>(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(c))) &
-                                     LINE_LANES);
-    };
-    const uint32_t at_f = equal(lanes, f);
-    if (at_f >> start == 0) return walked_from_origin(S, s, step);  // f not ahead of the walk
-    const uint32_t at_t = equal(lanes, t);
-    const uint32_t occupied = ~equal(codes, EMPTY) & LINE_LANES;
-    const uint32_t matching = equal(kinds, QUEEN) | equal(kinds, is_straight(step) ? ROOK : BISHOP);
-    const uint32_t enemies =
-        matching & static_cast<uint32_t>(S > 0 ? _mm512_movepi8_mask(codes)
-                                               : _mm512_cmpgt_epi8_mask(codes, _mm512_setzero_si512()));
-    const uint32_t stoppers = equal(kinds, PAWN) | equal(codes, BORDER);
-
-    // Up to f: the first man that is no slider of the line's kind ends the walk.
-    const uint32_t range = (at_f - 1) & ~((1u << start) - 1);
-    const uint32_t events = occupied & ~matching & range;
-    const uint32_t event = events & (0u - events);
-    const uint32_t open = range & (event - 1);  // the slots walked past (all of range: no event)
-    if (at_t & open) {  // the mover came along the line toward s
-        if (pretobefore == EMPTY) return OriginWalk::keep;
-        if (!attacked && (pretobefore == -S * PAWN || pretobefore == -S * KNIGHT ||
-                          (pretobefore == -S * ROOK && !is_straight(step)) ||
-                          (pretobefore == -S * BISHOP && is_straight(step))))
-            return OriginWalk::keep;
-    }
-    if (event & ~stoppers) return OriginWalk::destination;  // a knight, king or blocking slider
-    enemy = enemy || (enemies & open) != 0;
-    if (event == 0) {
-        // Beyond f: own sliders are passed while s is not attacked; the first other man decides.
-        const uint32_t passed = attacked ? 0 : matching & ~enemies;
-        const uint32_t beyond = occupied & ~passed & ~((at_f << 1) - 1);
-        const uint32_t next = beyond & (0u - beyond);
-        if (next & (attacked ? matching : enemies)) return OriginWalk::recompute;
-    }
-    if (!enemy && !attacked) return OriginWalk::destination;
-    if (matches_line(m, step)) return OriginWalk::recompute;  // a defender left the line
-    return OriginWalk::destination;
-}
-#endif
-
-inline OriginWalk walk_from_origin(int S, int s, int step) {
-#if VINTREL_VECTOR_ATTACKERS
-    const int l = SEE_LINE_OF_STEP.by_step[step + LINE_STEP_SPAN];
-    if (l != NO_LINE && exchange_vector_lookups) return looked_up_from_origin(S, s, l, step);
-#endif
-    return walked_from_origin(S, s, step);
 }
 
 // One walk for both colours keeps the code small; it stays out of line, so the rules' quick
