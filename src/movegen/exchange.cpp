@@ -296,8 +296,9 @@ inline void standard_line(Attackers& a, const uint64_t* occupancy, uint64_t wind
     lines += n != 0;
 }
 
-// The standard knight's leaps (the knight table's, in its order).
-inline constexpr int STANDARD_LEAPS[STANDARD_KNIGHT_BYTES - 1] = {8, 19, 21, 12, -8, -19, -21, -12};
+// The standard knight's leaps (the knight table's, in its order), aligned for a vector load.
+alignas(16) inline constexpr signed char STANDARD_LEAPS[STANDARD_KNIGHT_BYTES - 1] = {
+    8, 19, 21, 12, -8, -19, -21, -12};
 
 // Where the processor also compresses bytes, the standard lines and leaps are read in vector
 // lookups instead of walked.
@@ -359,8 +360,6 @@ static_assert(SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 6] == SQ_H8 &&
                   SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 7] == SQ_H8 + 11,
               "a1's long diagonal: seven squares to h8, then the border");
 
-alignas(16) inline constexpr signed char LEAP_STEPS[STANDARD_KNIGHT_BYTES - 1] = {
-    8, 19, 21, 12, -8, -19, -21, -12};
 inline constexpr uint64_t LEAP_LANES = (1ull << (STANDARD_KNIGHT_BYTES - 1)) - 1;
 alignas(16) inline constexpr signed char LINE_NUMBERS[16] = {0, 1, 2, 3, 4, 5, 6, 7};
 
@@ -384,7 +383,7 @@ void vector_attackers(int t, Attackers& a) {
     };
     // The leaps: the other lanes read t itself and are masked off.
     const __m512i leaps = _mm512_add_epi8(_mm512_set1_epi8(static_cast<char>(t)),
-                                          _mm512_maskz_loadu_epi8(LEAP_LANES, LEAP_STEPS));
+                                          _mm512_maskz_loadu_epi8(LEAP_LANES, STANDARD_LEAPS));
     const __m512i leap_codes = cells_at(sq, leaps);
     a.w_knights = __builtin_popcountll(equal(leap_codes, KNIGHT) & LEAP_LANES);
     a.b_knights = __builtin_popcountll(equal(leap_codes, -KNIGHT) & LEAP_LANES);
