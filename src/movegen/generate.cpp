@@ -95,16 +95,36 @@ static_assert(PILI_SQUARES * (MOST_PAWN_MOVES + MOST_ROOK_MOVES + MOST_BISHOP_MO
               "room for the standard pass");
 signed char scratch_fr[SCRATCH_MOVES], scratch_to[SCRATCH_MOVES];
 
+// One chunk of a list, size fixed: a few vector moves.
+template <int SIZE>
+[[gnu::always_inline]] inline void copy_chunk(signed char* to, const signed char* from, int at) {
+    std::memcpy(to + at, from + at, SIZE);
+}
 // n bytes from the scratch list to a ply's, none past them: 16 at a time, the last 16 (which
-// overlap the ones before) ending at n.
+// overlap the ones before) ending at n; a short list by two overlapping halves. A plain loop
+// of copies would be turned into a call of the library's memcpy, whose dispatch costs more
+// than the copy: here no chunk's place is a plain step from the one before.
 [[gnu::always_inline]] inline void copy_moves(signed char* to, const signed char* from, int n) {
     constexpr int CHUNK = 16;
-    if (n < CHUNK) {
-        for (int i = 0; i < n; ++i) to[i] = from[i];
-        return;
+    if (n >= CHUNK) {
+        for (int i = 0;; i += CHUNK) {
+            const int at = i + CHUNK <= n ? i : n - CHUNK;
+            copy_chunk<CHUNK>(to, from, at);
+            if (at == n - CHUNK) return;
+        }
     }
-    for (int i = 0; i + CHUNK <= n; i += CHUNK) std::memcpy(to + i, from + i, CHUNK);
-    std::memcpy(to + n - CHUNK, from + n - CHUNK, CHUNK);
+    if (n >= 8) {
+        copy_chunk<8>(to, from, 0);
+        copy_chunk<8>(to, from, n - 8);
+    } else if (n >= 4) {
+        copy_chunk<4>(to, from, 0);
+        copy_chunk<4>(to, from, n - 4);
+    } else if (n >= 2) {
+        copy_chunk<2>(to, from, 0);
+        copy_chunk<2>(to, from, n - 2);
+    } else if (n == 1) {
+        to[0] = from[0];
+    }
 }
 
 // Whether the first checking man attacks along its line beyond the king.
@@ -620,6 +640,9 @@ struct Pass {
     }
 };
 
+// The verdict of note_move_tables: every working table the standard one.
+bool standard_tables = false;
+
 // Whether the pass may be the standard one (see Pass).
 bool standard_pass_applies(bool white) {
     if (!standard_steps || chess_variant == 1 || chess_variant == CODE_GRIDCHESS ||
@@ -630,9 +653,7 @@ bool standard_pass_applies(bool white) {
     if (own_king != 0 && sq[own_king] != KING * wh_bl) return false;
     const int k = sq[enemy_king];
     if (enemy_king != 0 && !(white ? k < -1 : k > 1)) return false;
-    return is_standard(rook, nc_rook, 6) && is_standard(bishop, nc_bishop, 6) &&
-           is_standard(knight, nc_knight, 10) && is_standard(king, nc_king, 10) &&
-           is_standard(queen, nc_queen, 10);
+    return standard_tables;
 }
 
 // The standard pass for side, mode and filter; false when it gave up.
@@ -686,6 +707,12 @@ void generate_moves() {
         pass_of_side<true>(standard, full);
     else
         pass_of_side<false>(standard, full);
+}
+
+void note_move_tables() {
+    standard_tables = is_standard(rook, nc_rook, 6) && is_standard(bishop, nc_bishop, 6) &&
+                      is_standard(knight, nc_knight, 10) && is_standard(king, nc_king, 10) &&
+                      is_standard(queen, nc_queen, 10);
 }
 
 void turn_sqavoid(int mark) {

@@ -45,6 +45,10 @@ void make_move_array_basis();
 // full generation of the side to move needs it first.
 void enemy_attack_pass();
 void turn_sqavoid(int mark);
+// The working move tables have been written (table setup, variant selection): settles once
+// whether they are the standard ones, which the standard pass may walk with compiled-in steps,
+// instead of comparing all five at every pass.
+void note_move_tables();
 // Variant code 1: the man on the square is defended by a friendly pawn (never in standard chess).
 int pawncovered(int square);
 // 1 when a king move of the side to move (wh_bl) goes to an attacked square, or a castling

@@ -33,6 +33,7 @@ void install_standard_tables() {
     copy_table(rook, nc_rook);
     copy_table(bishop, nc_bishop);
     copy_table(knight, nc_knight);
+    note_move_tables();
 }
 
 signed char* pili_for(int code) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eval/endgame.h"
+#include "movegen/generate.h"
 #include "position/board.h"
 
 namespace vintrel {
@@ -168,6 +169,7 @@ void apply_variant(int index) {
             chess_variant = CODE_WILDCASTLE, variant = 0;
             break;
     }
+    note_move_tables();
     is_castle_allowed();
 }
 

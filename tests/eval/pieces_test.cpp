@@ -265,6 +265,7 @@ TEST(Activity, PassMatchesThePlainPass) {
         "4k3/5p2/5n2/1p6/2B1P3/1P1P4/8/6K1/w",  // the bishop's one way out guarded by a knight
         "4k3/5p2/4p3/6pP/4P2N/8/6P1/K7/w",      // the knight's guarded squares under pawns
         "5r1k/5N2/3P3P/4P1P1/8/8/8/K7/b",        // no way out but the king to take
+        "7k/8/2p5/1R1n4/8/4Q3/8/4K3/w",  // a rook and a queen taken by cheaper men, escapes open
     };
     for (const int v : variants) {
         capture_stdout([v] { apply_variant(v); });

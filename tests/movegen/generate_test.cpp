@@ -110,6 +110,26 @@ TEST_F(Generate, PromotionPieces) {
     tv_pat = 0;
 }
 
+// The pass settles once per table change which walk serves the tables: a variant's tables and
+// the standard ones again after it must each be walked as they are.
+TEST_F(Generate, FollowsTheTablesOfAVariantAndBack) {
+    const struct {
+        int variant;
+        const char* move;  // a move only the variant's knight has
+    } cases[] = {{V_NIGHTRIDER, "b1h4"}, {V_KNIGHTWAZIR, "b1b2"}, {V_KNIGHTALFIL, "b1d3"}};
+    for (const auto& c : cases) {
+        vintrel_test::capture_stdout([&] { apply_variant(c.variant); });
+        ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/1N2K3/w")) << c.move;
+        const auto variant_moves = root_moves();
+        vintrel_test::capture_stdout([] { apply_variant(STANDARD_CHESS); });
+        ASSERT_TRUE(setup("4k3/8/8/8/8/8/8/1N2K3/w"));
+        const auto standard_moves = root_moves();
+        EXPECT_TRUE(has(variant_moves, c.move)) << c.move;
+        EXPECT_FALSE(has(standard_moves, c.move)) << c.move;
+        EXPECT_TRUE(has(standard_moves, "b1c3") && has(standard_moves, "b1d2")) << c.move;
+    }
+}
+
 TEST_F(Generate, ShatranjPawnsHaveNoDoubleStep) {
     ASSERT_TRUE(setup("4k3/8/8/8/8/8/4P3/4K3/w"));
     chess_variant = CODE_SHATRANJ;
