@@ -64,6 +64,54 @@ int line_move_is_check(int c, int from, int to, int d) {
     return 0;
 }
 
+#if VINTREL_VECTOR_CELLS
+namespace {
+// The kinds that check from each lane if nothing stands between: the line's sliders, and the
+// pawn one diagonal step below the king it attacks (White's pawns check upward).
+struct LaneKinds {
+    alignas(64) uint8_t white[KING_LANES];
+    alignas(64) uint8_t black[KING_LANES];
+    constexpr LaneKinds() : white(), black() {
+        for (int l = 0; l < KING_LINES; ++l)
+            for (int step = 0; step < LINE_LANES; ++step) {
+                const int lane = l * LINE_LANES + step;
+                const int d = KING_LINE_STEPS[l];
+                const uint8_t sliders = static_cast<uint8_t>(
+                    (1 << QUEEN) | (l < ROOK_LINES ? 1 << ROOK : 1 << BISHOP));
+                white[lane] = black[lane] = sliders;
+                if (step == 0 && (d == -9 || d == -11)) white[lane] |= 1 << PAWN;
+                if (step == 0 && (d == 9 || d == 11)) black[lane] |= 1 << PAWN;
+            }
+    }
+};
+constexpr LaneKinds LANE_KINDS{};
+}  // namespace
+
+void prepare_node_checks(bool white) {
+    node_checks_white = white;
+    const int K = white ? sqbk : sqwk;
+    node_checks_king = K;
+    if (K == 0 || knight[0] == SLIDING_RANGE) {
+        // No king, or knights that slide: every move takes the full test.
+        for (uint8_t& b : node_check_bits) b = FROM_FIRST;
+        return;
+    }
+    const __m512i codes = cells_at(sq, _mm512_loadu_si512(KING_LINES_TABLE.cells[K]));
+    const uint64_t men = _mm512_cmpneq_epi8_mask(codes, _mm512_set1_epi8(EMPTY));
+    // Per line: the lanes up to and including the first man or border cell, and that one.
+    const uint64_t open = men ^ (men - LINE_LOW_LANES);
+    const uint64_t first = men ^ (men & (men - LINE_LOW_LANES));
+    const uint64_t own = white ? _mm512_cmpgt_epi8_mask(codes, _mm512_set1_epi8(BORDER))
+                               : _mm512_cmplt_epi8_mask(codes, _mm512_set1_epi8(-BORDER));
+    const __m512i kinds = _mm512_load_si512(white ? LANE_KINDS.white : LANE_KINDS.black);
+    const __m512i bits = _mm512_or_si512(_mm512_maskz_mov_epi8(open, kinds),
+                                         _mm512_maskz_set1_epi8(first & own, FROM_FIRST));
+    _mm512_store_si512(node_check_bits, bits);
+    node_check_bits[LEAP_LANE] = 1 << KNIGHT;
+    node_check_bits[OFF_LANE] = 0;
+}
+#endif
+
 int zzis_move_a_check(int from, int to) {
     if (swcheck != 0) return swcheck == 1;
     const int r = is_move_a_check(from, to);

@@ -386,7 +386,7 @@ int w_move_value(int f, int to_byte, int& premat) {
     if (sel_ply) {
         if (mark == MARK_CHECK) value += CHECK_SEL;
     } else if (!promotion &&
-               (is_white_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
+               (is_white_man(m) ? node_move_is_check(m, f, t) : is_move_a_check(f, t))) {
         value += check_term;
     }
     // Step 7. King placement.
@@ -593,7 +593,7 @@ int b_move_value(int f, int to_byte, int& premat) {
     if (sel_ply) {
         if (mark == MARK_CHECK) value -= CHECK_SEL;
     } else if (!promotion &&
-               (is_black_man(m) ? man_move_is_check(m, f, t) : is_move_a_check(f, t))) {
+               (is_black_man(m) ? node_move_is_check(m, f, t) : is_move_a_check(f, t))) {
         value -= check_term;
     }
     // Step 7. King placement.
@@ -713,6 +713,7 @@ void make_move_array_extra() {
     full_analysis = true;
     hash_met = false;
     sel_ply = is_this_a_sel_ply[ply] == 1;
+    if (!sel_ply) prepare_node_checks(wh_bl == WHITE);
     selecting = sel_ply_now == 1;
     check_term = ply >= first_sel_ply ? CHECK_DEEP : CHECK_FULL;
     table_fr = magic != MAGIC_NO_HASH_MOVE ? hash.fr : -1;

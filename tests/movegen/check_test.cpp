@@ -87,6 +87,8 @@ const CheckPosition CHECK_POSITIONS[] = {
     {"8/8/4k3/3p1p2/2n3b1/8/1q4r1/4K3/b", STANDARD_CHESS},
     {"1k6/8/8/8/4Q3/8/8/B3R1K1/w", STANDARD_CHESS},
     {"8/8/8/3R4/8/1N3k2/8/4K3/w", STANDARD_CHESS},
+    {"7k/8/5N2/8/3Q4/8/1P6/K7/w", STANDARD_CHESS},   // a corner king, a man before the queen
+    {"k7/8/8/3b4/8/1rp5/8/3K4/b", STANDARD_CHESS},   // Black's pawn and lines to an edge king
     {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R/w", V_NIGHTRIDER},
     {"4k3/8/8/8/8/8/8/1N2K1N1/w", V_NIGHTRIDER},
     {"4k3/8/2n5/8/8/8/8/4K3/b", V_NIGHTRIDER},
@@ -124,6 +126,32 @@ TEST_P(CheckTest, InlineAndRoutineAgreeWithThePlainTest) {
     EXPECT_GT(checks, 0) << "a position where nothing gives check tests little";
 }
 
+// The per-node form (prepared once for the side to move, as the ordering does) gives the plain
+// answer for every pair: the fast lane reads, the moves that fall back to the full test, and a
+// man of the other side, which the node was not prepared for.
+TEST_P(CheckTest, NodeFormAgreesWithThePlainTest) {
+    const CheckPosition& c = GetParam();
+    engine_setup();
+    apply_variant(c.variant);
+    ASSERT_TRUE(setup(c.position));
+    fill_attack_tables();
+    for (const bool white : {true, false}) {
+        prepare_node_checks(white);
+        int checks = 0;
+        for (int from = FIRST_SQUARE; from <= LAST_SQUARE; ++from) {
+            if (!is_man(sq[from])) continue;
+            for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
+                if (sq[to] == BORDER || to == from) continue;
+                const int expected = plain_check(from, to);
+                EXPECT_EQ(node_move_is_check(sq[from], from, to), expected)
+                    << (white ? "white " : "black ") << from << "-" << to;
+                checks += expected;
+            }
+        }
+        EXPECT_GT(checks, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Positions, CheckTest, ::testing::ValuesIn(CHECK_POSITIONS));
 
 // Without an enemy king there is no line to it: the test must not read one.
@@ -138,6 +166,15 @@ TEST(CheckTestKingless, NoKingNoCheckExceptAsThePlainTestSays) {
         for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
             if (sq[to] == BORDER || to == from) continue;
             EXPECT_EQ(man_move_is_check(sq[from], from, to), plain_check(from, to))
+                << from << "-" << to;
+        }
+    }
+    prepare_node_checks(true);
+    for (int from = FIRST_SQUARE; from <= LAST_SQUARE; ++from) {
+        if (!is_white_man(sq[from])) continue;
+        for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
+            if (sq[to] == BORDER || to == from) continue;
+            EXPECT_EQ(node_move_is_check(sq[from], from, to), plain_check(from, to))
                 << from << "-" << to;
         }
     }
