@@ -318,10 +318,8 @@ alignas(16) inline constexpr signed char STANDARD_LEAPS[STANDARD_KNIGHT_BYTES - 
 // finds: each line's first man, whether the walk goes on behind it, and the first man beyond
 // that is no slider of the line's kind, where it stops. Each line's entries are the men from
 // its first one up to the stop: compressed in lane order, they lie line after line.
-inline constexpr int LINE_SLOTS = 8;
+static_assert(SEE_RAYS == LINE_COUNT, "one lane line per ray");
 inline constexpr int SEE_LINE_STEPS[SEE_RAYS] = {-1, 10, 1, -10, 9, 11, -9, -11};
-inline constexpr uint64_t SLOT_0 = 0x0101010101010101ull;  // the first slot of every line
-inline constexpr uint64_t SLOT_7 = SLOT_0 << 7;            // the last: always a border cell
 inline constexpr uint64_t STRAIGHT_LANES = 0x00000000FFFFFFFFull;  // lines 0..3
 inline constexpr uint64_t DIAGONAL_LANES = ~STRAIGHT_LANES;        // lines 4..7
 // The squares next to t from which a pawn attacks it: a white pawn below t (lines 6 and 7),
@@ -335,27 +333,7 @@ static_assert(SEE_LINE_STEPS[4] > 0 && SEE_LINE_STEPS[5] > 0 && SEE_LINE_STEPS[6
 static_assert(SEE_RAYS * LINE_SLOTS == 64 && SEE_RAYS * SEE_LINE_CAP >= 64,
               "a vector of lanes, and room for all of them packed");
 
-struct SeeLineCells {
-    alignas(64) unsigned char slot[BOARD_CELLS][SEE_RAYS * LINE_SLOTS];
-};
-constexpr bool on_board_cell(int x) {
-    return x % 10 >= 1 && x % 10 <= 8 && x >= FIRST_SQUARE && x <= LAST_SQUARE;
-}
-constexpr SeeLineCells see_line_cells() {
-    SeeLineCells c{};
-    for (int t = 0; t < BOARD_CELLS; ++t) {
-        if (!on_board_cell(t)) continue;
-        for (int l = 0; l < SEE_RAYS; ++l) {
-            int x = t + SEE_LINE_STEPS[l];
-            for (int k = 0; k < LINE_SLOTS; ++k) {
-                c.slot[t][l * LINE_SLOTS + k] = static_cast<unsigned char>(x);
-                if (on_board_cell(x)) x += SEE_LINE_STEPS[l];
-            }
-        }
-    }
-    return c;
-}
-inline constexpr SeeLineCells SEE_LINE_CELLS = see_line_cells();
+inline constexpr LineCells SEE_LINE_CELLS = lines_from_every_square(SEE_LINE_STEPS);
 static_assert(SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 6] == SQ_H8 &&
                   SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 7] == SQ_H8 + 11,
               "a1's long diagonal: seven squares to h8, then the border");
@@ -363,8 +341,6 @@ static_assert(SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 6] == SQ_H8 &&
 inline constexpr uint64_t LEAP_LANES = (1ull << (STANDARD_KNIGHT_BYTES - 1)) - 1;
 alignas(16) inline constexpr signed char LINE_NUMBERS[16] = {0, 1, 2, 3, 4, 5, 6, 7};
 
-// In every line of a mask its lowest set slot; every line must have one.
-inline uint64_t lowest_in_each_line(uint64_t x) { return x & ~(x - SLOT_0); }
 // Every slot of the lines that have a slot set.
 inline uint64_t whole_lines(uint64_t x) {
     const uint64_t any = (((x & ~SLOT_7) + ~SLOT_7) | x) & SLOT_7;
