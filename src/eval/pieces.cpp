@@ -245,7 +245,7 @@ static inline void step_square(int t, int P, int& E, ManTally& tally) {
 }
 
 // The queen's lines, rook lines in the even groups and bishop lines in the odd ones.
-inline constexpr int LINE_SLOTS = 8, QUEEN_LINES = 8;
+inline constexpr int QUEEN_LINES = LINE_COUNT;
 inline constexpr int QUEEN_LINE_STEPS[QUEEN_LINES] = {-1, 9, 10, 11, 1, -9, -10, -11};
 inline constexpr uint64_t ROOK_GROUPS = 0x00FF00FF00FF00FFull, BISHOP_GROUPS = ~ROOK_GROUPS,
                           QUEEN_GROUPS = ~0ull;
@@ -257,39 +257,11 @@ inline constexpr uint64_t ROOK_GROUPS = 0x00FF00FF00FF00FFull, BISHOP_GROUPS = ~
 // lines are read in one vector lookup, and only the rare line with a piece of the other side
 // behind its first man is walked.
 
-inline constexpr uint64_t SLOT_0 = 0x0101010101010101ull;  // the first slot of every line
-inline constexpr uint64_t SLOT_7 = SLOT_0 << 7;            // the last
-
-// From every board square, each queen line's squares outward, then the cell off the board
-// that ends it, repeated to the eighth slot. A line has at most seven squares, so its last
-// slot always holds a border cell.
-struct LineSquares {
-    alignas(64) unsigned char slot[BOARD_CELLS][QUEEN_LINES * LINE_SLOTS];
-};
-static constexpr bool on_board_cell(int x) {
-    return x % 10 >= 1 && x % 10 <= 8 && x >= FIRST_SQUARE && x <= LAST_SQUARE;
-}
-static constexpr LineSquares line_squares() {
-    LineSquares t{};
-    for (int s = 0; s < BOARD_CELLS; ++s) {
-        if (!on_board_cell(s)) continue;
-        for (int g = 0; g < QUEEN_LINES; ++g) {
-            int x = s + QUEEN_LINE_STEPS[g];
-            for (int k = 0; k < LINE_SLOTS; ++k) {
-                t.slot[s][g * LINE_SLOTS + k] = static_cast<unsigned char>(x);
-                if (on_board_cell(x)) x += QUEEN_LINE_STEPS[g];
-            }
-        }
-    }
-    return t;
-}
-static constexpr LineSquares LINE_SQUARES = line_squares();
+// From every board square, each queen line's squares outward, then its border cell.
+static constexpr LineCells LINE_SQUARES = lines_from_every_square(QUEEN_LINE_STEPS);
 static_assert(LINE_SQUARES.slot[SQ_A1][3 * LINE_SLOTS + 6] == SQ_H8 &&
                   LINE_SQUARES.slot[SQ_A1][3 * LINE_SLOTS + 7] == SQ_H8 + 11,
               "a1's long diagonal: seven squares to h8, then the border");
-
-// In every line of a mask, its lowest set slot; each line must have one.
-static inline uint64_t lowest_in_each_line(uint64_t x) { return x & ~(x - SLOT_0); }
 
 // The lines of the groups given, as slider_line walks them one by one.
 template <bool WHITE_MAN>

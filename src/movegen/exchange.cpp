@@ -13,6 +13,7 @@
 #include "eval/eval.h"
 #include "frontend/records/output.h"
 #include "movegen/generate.h"
+#include "position/cells.h"
 #include "search/search.h"
 
 namespace vintrel {
@@ -46,11 +47,13 @@ bool is_line_step(int d) { return d != 0 && d != KNIGHT_LEAP; }
 constexpr bool is_straight(int d) { return d == 1 || d == -1 || d == 10 || d == -10; }
 bool is_trace_ply() { return fp && discztrace > 0 && ply <= discztrace; }
 
-// The attackers of one square, each line in order of distance from it.
+// The attackers of one square, each line in order of distance from it. A line's entries are
+// cells[front[l]] up to cells[limit[l]]: the walks give each line SEE_LINE_CAP cells, the vector
+// lookup packs them line after line.
 struct Attackers {
-    signed char line[SEE_RAYS][SEE_LINE_CAP];  // piece codes, nearest first
-    unsigned char len[SEE_RAYS];
-    unsigned char next[SEE_RAYS];  // the line's front: entries before it are used
+    signed char cells[SEE_RAYS * SEE_LINE_CAP];  // piece codes, nearest first
+    unsigned char front[SEE_RAYS];  // the line's front: entries before it are used
+    unsigned char limit[SEE_RAYS];  // one past the line's last entry
     // The lines holding an entry, in line order: the rounds look only there.
     unsigned char lines[SEE_RAYS];
     int n_lines;
@@ -111,6 +114,9 @@ static_assert(line_tests_follow_the_kinds(), "LINE_KIND and LINE_OF_STEP must ag
 // Signed worth of a man: White positive, Black negative.
 int signed_value(int code) { return code > 0 ? men_value[code] : -men_value[-code]; }
 
+// Where the walks list line l's entries: SEE_LINE_CAP cells of its own.
+inline signed char* line_cells(Attackers& a, int l) { return a.cells + l * SEE_LINE_CAP; }
+
 // Walks one line from x on, c = sq[x] already read: sliders of the kind (either colour) are
 // listed after the n entries already there and passed, empty squares passed, anything else
 // ends it. Returns the length.
@@ -134,13 +140,13 @@ inline void straight_line(Attackers& a, int l, int t, int d, int& lines) {
     const int first = sq[t + d];
     int n;
     if (line_kind(first) & A_KING) {
-        a.line[l][0] = static_cast<signed char>(first);
+        line_cells(a, l)[0] = static_cast<signed char>(first);
         a.end[l] = static_cast<signed char>(t + d);
         n = 1;
     } else {
-        n = walk_line(a.line[l], 0, t + d, first, d, STRAIGHT_SLIDER, a.end[l]);
+        n = walk_line(line_cells(a, l), 0, t + d, first, d, STRAIGHT_SLIDER, a.end[l]);
     }
-    a.len[l] = n;
+    a.limit[l] = static_cast<unsigned char>(a.front[l] + n);
     if (n != 0) a.lines[lines++] = l;
 }
 
@@ -150,17 +156,18 @@ inline void diagonal_line(Attackers& a, int k, int t, int d, int& lines) {
     int n = 0;
     a.end[k] = static_cast<signed char>(t + d);
     if (line_kind(first) & A_KING) {
-        a.line[k][0] = static_cast<signed char>(first);
+        line_cells(a, k)[0] = static_cast<signed char>(first);
         n = 1;
     } else if (first == PAWN || first == -PAWN) {
         if ((first == PAWN && d < 0) || (first == -PAWN && d > 0)) {
-            a.line[k][0] = static_cast<signed char>(first);
-            n = walk_line(a.line[k], 1, t + 2 * d, sq[t + 2 * d], d, DIAGONAL_SLIDER, a.end[k]);
+            line_cells(a, k)[0] = static_cast<signed char>(first);
+            n = walk_line(line_cells(a, k), 1, t + 2 * d, sq[t + 2 * d], d, DIAGONAL_SLIDER,
+                          a.end[k]);
         }
     } else {
-        n = walk_line(a.line[k], 0, t + d, first, d, DIAGONAL_SLIDER, a.end[k]);
+        n = walk_line(line_cells(a, k), 0, t + d, first, d, DIAGONAL_SLIDER, a.end[k]);
     }
-    a.len[k] = n;
+    a.limit[k] = static_cast<unsigned char>(a.front[k] + n);
     if (n != 0) a.lines[lines++] = k;
 }
 
@@ -269,7 +276,7 @@ inline void standard_line(Attackers& a, const uint64_t* occupancy, uint64_t wind
                           int& lines) {
     constexpr unsigned char kind = DIAGONAL ? DIAGONAL_SLIDER : STRAIGHT_SLIDER;
     static constexpr FrontRules rules = front_rules<D, DIAGONAL>();
-    signed char* const out = a.line[l];
+    signed char* const out = line_cells(a, l);
     int x = next_occupied<D>(window, t);
     int c = sq[x];
     const unsigned char r = rules.by_code[c + 8 + FRONT_NEXT_TO * (x == t + D)];
@@ -284,15 +291,128 @@ inline void standard_line(Attackers& a, const uint64_t* occupancy, uint64_t wind
         }
     }
     a.end[l] = static_cast<signed char>(x);
-    a.len[l] = static_cast<unsigned char>(n);
+    a.limit[l] = static_cast<unsigned char>(a.front[l] + n);
     a.lines[lines] = static_cast<unsigned char>(l);
     lines += n != 0;
 }
 
-// The standard knight's leaps (the knight table's, in its order).
-inline constexpr int STANDARD_LEAPS[STANDARD_KNIGHT_BYTES - 1] = {8, 19, 21, 12, -8, -19, -21, -12};
+// The standard knight's leaps (the knight table's, in its order), aligned for a vector load.
+alignas(16) inline constexpr signed char STANDARD_LEAPS[STANDARD_KNIGHT_BYTES - 1] = {
+    8, 19, 21, 12, -8, -19, -21, -12};
+
+// Where the processor also compresses bytes, the standard lines and leaps are read in vector
+// lookups instead of walked.
+#if VINTREL_VECTOR_CELLS && defined(__AVX512VBMI2__)
+#define VINTREL_VECTOR_ATTACKERS 1
+#else
+#define VINTREL_VECTOR_ATTACKERS 0
+#endif
+
+#if VINTREL_VECTOR_ATTACKERS
+// --- the standard attackers in vector lookups ------------------------------------------------
+// The walks above pay a mispredicted exit on most lines, their lengths changing from square to
+// square. Here one lookup reads all eight lines. Lane 8 * l + k holds the cell k + 1 steps from
+// t along line l (the lines of standard_line, in its order: straight 0..3, diagonal 4..7); a
+// line has at most seven squares, so from its border cell on, up to slot 7, every slot holds
+// that border cell. Lane masks (a byte per line, a bit per slot) then find what standard_line
+// finds: each line's first man, whether the walk goes on behind it, and the first man beyond
+// that is no slider of the line's kind, where it stops. Each line's entries are the men from
+// its first one up to the stop: compressed in lane order, they lie line after line.
+static_assert(SEE_RAYS == LINE_COUNT, "one lane line per ray");
+inline constexpr int SEE_LINE_STEPS[SEE_RAYS] = {-1, 10, 1, -10, 9, 11, -9, -11};
+inline constexpr uint64_t STRAIGHT_LANES = 0x00000000FFFFFFFFull;  // lines 0..3
+inline constexpr uint64_t DIAGONAL_LANES = ~STRAIGHT_LANES;        // lines 4..7
+// The squares next to t from which a pawn attacks it: a white pawn below t (lines 6 and 7),
+// a black one above (lines 4 and 5).
+inline constexpr uint64_t WHITE_PAWN_SLOTS = SLOT_0 & 0xFFFF000000000000ull;
+inline constexpr uint64_t BLACK_PAWN_SLOTS = SLOT_0 & 0x0000FFFF00000000ull;
+static_assert(SEE_LINE_STEPS[4] > 0 && SEE_LINE_STEPS[5] > 0 && SEE_LINE_STEPS[6] < 0 &&
+                  SEE_LINE_STEPS[7] < 0 && !is_straight(SEE_LINE_STEPS[4]) &&
+                  is_straight(SEE_LINE_STEPS[0]) && is_straight(SEE_LINE_STEPS[3]),
+              "the lane masks follow the lines' steps");
+static_assert(SEE_RAYS * LINE_SLOTS == 64 && SEE_RAYS * SEE_LINE_CAP >= 64,
+              "a vector of lanes, and room for all of them packed");
+
+inline constexpr LineCells SEE_LINE_CELLS = lines_from_every_square(SEE_LINE_STEPS);
+static_assert(SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 6] == SQ_H8 &&
+                  SEE_LINE_CELLS.slot[SQ_A1][5 * LINE_SLOTS + 7] == SQ_H8 + 11,
+              "a1's long diagonal: seven squares to h8, then the border");
+
+inline constexpr uint64_t LEAP_LANES = (1ull << (STANDARD_KNIGHT_BYTES - 1)) - 1;
+alignas(16) inline constexpr signed char LINE_NUMBERS[16] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// Every slot of the lines that have a slot set.
+inline uint64_t whole_lines(uint64_t x) {
+    const uint64_t any = (((x & ~SLOT_7) + ~SLOT_7) | x) & SLOT_7;
+    return (any >> 7) * 0xFF;
+}
+// The number of set slots in each line, a byte per line.
+inline uint64_t count_in_each_line(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+}
+
+void vector_attackers(int t, Attackers& a) {
+    const auto equal = [](__m512i v, int c) {
+        return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(c)));
+    };
+    // The leaps: the other lanes read t itself and are masked off.
+    const __m512i leaps = _mm512_add_epi8(_mm512_set1_epi8(static_cast<char>(t)),
+                                          _mm512_maskz_loadu_epi8(LEAP_LANES, STANDARD_LEAPS));
+    const __m512i leap_codes = cells_at(sq, leaps);
+    a.w_knights = __builtin_popcountll(equal(leap_codes, KNIGHT) & LEAP_LANES);
+    a.b_knights = __builtin_popcountll(equal(leap_codes, -KNIGHT) & LEAP_LANES);
+    a.w_knights_used = a.b_knights_used = 0;
+    a.collected = true;
+
+    const __m512i lanes = _mm512_load_si512(SEE_LINE_CELLS.slot[t]);
+    const __m512i codes = cells_at(sq, lanes);
+    const __m512i kinds = _mm512_abs_epi8(codes);
+    const uint64_t occupied = ~equal(codes, EMPTY);  // men and border cells
+    const uint64_t sliders = equal(kinds, QUEEN) | (equal(kinds, ROOK) & STRAIGHT_LANES) |
+                             (equal(kinds, BISHOP) & DIAGONAL_LANES);  // of the line's kind
+    const uint64_t pawns = (equal(codes, PAWN) & WHITE_PAWN_SLOTS) |
+                           (equal(codes, -PAWN) & BLACK_PAWN_SLOTS);  // attacking t
+    const uint64_t kings = equal(kinds, KING) & SLOT_0;
+
+    // The first man: listed when it attacks t, walked past when a slider may stand behind it.
+    const uint64_t first = lowest_in_each_line(occupied);
+    const uint64_t goes_on = first & (sliders | pawns);
+    const uint64_t listed = goes_on | (first & kings);
+    const uint64_t beyond_first = ~((first - SLOT_0) | first);
+    const uint64_t stop = lowest_in_each_line((occupied & ~sliders & beyond_first) | SLOT_7);
+    const uint64_t walked = whole_lines(goes_on);
+    const uint64_t entries =
+        (walked & (first | (occupied & beyond_first & (stop - SLOT_0)))) | (~walked & listed);
+    const uint64_t ends = (walked & stop) | (~walked & first);  // the last cell each walk read
+
+    _mm512_storeu_si512(a.cells, _mm512_maskz_compress_epi8(entries, codes));
+    const uint64_t len = count_in_each_line(entries);
+    const uint64_t limit = len * SLOT_0;  // each line's byte: the entries up to its own
+    const uint64_t front = limit - len;
+    std::memcpy(a.front, &front, sizeof a.front);
+    std::memcpy(a.limit, &limit, sizeof a.limit);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(a.end),
+                     _mm512_castsi512_si128(_mm512_maskz_compress_epi8(ends, lanes)));
+    const __mmask16 held = _mm_cmpneq_epi8_mask(_mm_cvtsi64_si128(static_cast<long long>(len)),
+                                                _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(a.lines),
+                     _mm_maskz_compress_epi8(held, _mm_load_si128(
+                                                       reinterpret_cast<const __m128i*>(LINE_NUMBERS))));
+    a.n_lines = __builtin_popcount(held);
+}
+#endif
 
 void collect_attackers(int t, Attackers& a) {
+#if VINTREL_VECTOR_ATTACKERS
+    if (exchange_vector_lookups && std::memcmp(knight + 1, nc_knight + 1, STANDARD_KNIGHT_BYTES) == 0 &&
+        std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
+        std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
+        vector_attackers(t, a);
+        return;
+    }
+#endif
     int wn = 0, bn = 0;
     if (std::memcmp(knight + 1, nc_knight + 1, STANDARD_KNIGHT_BYTES) == 0) {
         // The standard leaps, known to the compiler: eight reads and no branch.
@@ -313,8 +433,8 @@ void collect_attackers(int t, Attackers& a) {
     a.w_knights_used = a.b_knights_used = 0;
     int lines = 0;
     a.collected = true;
-    std::memset(a.len, 0, sizeof a.len);  // a variant may have fewer lines
-    std::memset(a.next, 0, sizeof a.next);
+    for (int l = 0; l < SEE_RAYS; ++l)  // a variant may have fewer lines: the rest stay empty
+        a.front[l] = a.limit[l] = static_cast<unsigned char>(l * SEE_LINE_CAP);
     if (std::memcmp(rook + 1, nc_rook + 1, STANDARD_LINE_BYTES) == 0 &&
         std::memcmp(bishop + 1, nc_bishop + 1, STANDARD_LINE_BYTES) == 0) {
         // The standard lines, their steps known to the compiler.
@@ -338,8 +458,8 @@ void collect_attackers(int t, Attackers& a) {
 }
 
 bool front_is(const Attackers& a, int l, bool white) {
-    if (a.next[l] >= a.len[l]) return false;
-    return white ? a.line[l][a.next[l]] > 0 : a.line[l][a.next[l]] < 0;
+    if (a.front[l] >= a.limit[l]) return false;
+    return white ? a.cells[a.front[l]] > 0 : a.cells[a.front[l]] < 0;
 }
 
 // The cheapest capturer of each side: a knight unless a line front is strictly cheaper, and of
@@ -357,8 +477,8 @@ inline void pick_both(const Attackers& a, int& wp, int& wv, int& bp, int& bv) {
     }
     for (int k = 0; k < a.n_lines; ++k) {
         const int l = a.lines[k];
-        if (a.next[l] >= a.len[l]) continue;
-        const int c = a.line[l][a.next[l]];
+        if (a.front[l] >= a.limit[l]) continue;
+        const int c = a.cells[a.front[l]];
         if (c > 0) {
             const int v = men_value[c];
             if (wp == NO_PICK || v < wv) {
@@ -379,7 +499,7 @@ void use_pick(Attackers& a, int pick, bool white) {
     if (pick == KNIGHT_PICK)
         ++(white ? a.w_knights_used : a.b_knights_used);
     else if (pick != NO_PICK)
-        ++a.next[pick];
+        ++a.front[pick];
 }
 
 // The first capturer's line hides an enemy man behind the man it just used. It prefers
@@ -392,17 +512,17 @@ void hidden_recapture(Attackers& a, bool first_white, int& first_pick, int& firs
     for (int k = 0; k < SEE_RAYS; ++k) {
         if (diagnose && !first_white) printf(" x=%d ", k);
         if (k == l || !front_is(a, k, first_white)) continue;
-        const int behind = a.next[k] + 1;
-        if (behind < a.len[k] && (a.line[k][behind] > 0) != first_white) continue;
-        --a.next[l];  // the first choice goes back
+        const int behind = a.front[k] + 1;
+        if (behind < a.limit[k] && (a.cells[behind] > 0) != first_white) continue;
+        --a.front[l];  // the first choice goes back
         first_pick = k;
-        first_value = signed_value(a.line[k][a.next[k]]);
-        ++a.next[k];
+        first_value = signed_value(a.cells[a.front[k]]);
+        ++a.front[k];
         return;
     }
     second_pick = l;
-    second_value = signed_value(a.line[l][a.next[l]]);
-    ++a.next[l];
+    second_value = signed_value(a.cells[a.front[l]]);
+    ++a.front[l];
 }
 
 // Shortcuts that trust the attack tables (no trial move, or the square is its destination).

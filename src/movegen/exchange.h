@@ -12,6 +12,7 @@ inline unsigned char sw_worst = 0;      // 1 while the worst squares are asked e
 inline signed char prefr = 0, preto = 0;  // the trial move; prefr 0 = none in force
 inline signed char pretobefore = -1;    // what stood on preto before it (-1 empty)
 inline bool trial_exchange_memo = true;  // reuse exchanges across a node's trial moves (off: tests)
+inline bool exchange_vector_lookups = true;  // standard attackers read at once where built (off: tests)
 
 int find_SEE_value(int square);
 void new_exchange_position();  // a node's moves are about to be ordered: its board is fixed

@@ -1,6 +1,8 @@
 // Static exchange values, threat values before and after a trial move, the quiet test.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include "movegen/exchange.h"
@@ -97,6 +99,37 @@ TEST(ExchangeValue, StandardLinesWalkAsThePlainTables) {
                 EXPECT_EQ(fast[s], plain[s]) << position << (trial ? " trial" : "") << " square " << s;
         }
     }
+}
+
+// Where the processor reads the standard lines in one lookup, that lookup must list the same
+// attackers as the walk: every man of the problem suite, with and without a trial move in force.
+TEST(ExchangeValue, LookupListsTheWalksAttackers) {
+    std::ifstream suite(std::string(VINTREL_TEST_DATA) + "/problems.epd");
+    ASSERT_TRUE(suite) << "problems.epd";
+    std::string board, side, rest;
+    int men = 0;
+    while (suite >> board >> side && std::getline(suite, rest)) {
+        const std::string position = board + "/" + side;
+        for (const bool trial : {false, true}) {
+            prepare_position(position.c_str());
+            if (trial) {  // with a trial move in force the shortcuts trust only the pawns
+                prefr = static_cast<signed char>(square("c4"));
+                preto = static_cast<signed char>(square("a4"));
+            }
+            for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+                if (sq[s] == EMPTY || sq[s] == BORDER) continue;
+                exchange_vector_lookups = true;
+                const int looked_up = find_SEE_value(s);
+                exchange_vector_lookups = false;
+                const int walked = find_SEE_value(s);
+                exchange_vector_lookups = true;
+                EXPECT_EQ(looked_up, walked) << position << (trial ? " trial" : "") << " square " << s;
+                ++men;
+            }
+            prefr = preto = 0;
+        }
+    }
+    EXPECT_GT(men, 1000);
 }
 
 // --- start values and the worst squares ----------------------------------------------------
