@@ -223,50 +223,42 @@ int castlings(int fr[MOST_CASTLINGS], int to[MOST_CASTLINGS]) {
 enum PassMode { ATTACKS, MOVES, MOVES_FILTERED };
 
 #if VINTREL_VECTOR_CELLS
-// --- a standard slider's attacks, all its lines at once ---------------------------------------
-// In attack mode only the table entries matter, and no square lies on two lines of one man: so
-// the lines need no walk in their order, and the walk's mispredicted exit per line is saved.
+// --- a standard slider, all its lines at once ---------------------------------------------------
+// No square lies on two lines of one man, so its table entries can be written at once, and its
+// moves are the lanes' order: the walk's mispredicted exit per line is saved.
 
-constexpr int SLIDER_LINES = 8, LINE_SLOTS = 8, LINE_LANES = SLIDER_LINES * LINE_SLOTS;
+constexpr int LINE_LANES = LINE_COUNT * LINE_SLOTS;
 constexpr int BOARD_SQUARES = 64, TABLE_LANES = 2 * LINE_LANES;  // a board table in two vectors
-constexpr uint64_t LINE_STARTS = 0x0101010101010101ull;           // each line's first slot
 constexpr int BORDER_SLOT = LINE_SLOTS - 1;  // a line's last slot: always a border cell
+constexpr int QUEEN_STEPS[LINE_COUNT] = {KING_STEPS[0], KING_STEPS[1], KING_STEPS[2],
+                                         KING_STEPS[3], KING_STEPS[4], KING_STEPS[5],
+                                         KING_STEPS[6], KING_STEPS[7]};
+constexpr LineCells QUEEN_LINE_CELLS = lines_from_every_square(QUEEN_STEPS);
 
 constexpr int square_index(int s) { return (s / 10 - 2) * 8 + s % 10 - 1; }
-constexpr bool on_board(int x) {
-    return x >= FIRST_SQUARE && x <= LAST_SQUARE && x % 10 >= 1 && x % 10 <= 8;
-}
 
-// From each square, its queen lines (KING_STEPS's order) outward, each ended by the border cell
-// repeated; and the other way round, for each board-table cell the slot that reaches it (a
-// border slot for cells on no line, which are never written).
-struct SliderLines {
-    alignas(64) unsigned char cell[BOARD_SQUARES][LINE_LANES];
+// The other way round: from each square, for each board-table cell the slot of its queen
+// lines that reaches it (a border slot for cells on no line, which are never written).
+struct LineSlots {
     alignas(64) unsigned char slot_of[BOARD_SQUARES][TABLE_LANES];
 };
-constexpr SliderLines slider_lines() {
-    SliderLines t{};
+constexpr LineSlots slots_of_cells() {
+    LineSlots t{};
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        if (!on_board(s)) continue;
-        const int i = square_index(s);
-        for (int c = 0; c < TABLE_LANES; ++c) t.slot_of[i][c] = BORDER_SLOT;
-        for (int g = 0; g < SLIDER_LINES; ++g) {
-            int x = s + KING_STEPS[g];
-            for (int k = 0; k < LINE_SLOTS; ++k) {
-                t.cell[i][g * LINE_SLOTS + k] = static_cast<unsigned char>(x);
-                if (!on_board(x)) continue;
-                t.slot_of[i][x] = static_cast<unsigned char>(g * LINE_SLOTS + k);
-                x += KING_STEPS[g];
-            }
+        if (!on_board_cell(s)) continue;
+        unsigned char* const slot_of = t.slot_of[square_index(s)];
+        for (int c = 0; c < TABLE_LANES; ++c) slot_of[c] = BORDER_SLOT;
+        for (int k = 0; k < LINE_LANES; ++k) {
+            const int x = QUEEN_LINE_CELLS.slot[s][k];
+            if (on_board_cell(x)) slot_of[x] = static_cast<unsigned char>(k);
         }
     }
     return t;
 }
-constexpr SliderLines SLIDER_LINE_CELLS = slider_lines();
-static_assert(SLIDER_LINE_CELLS.cell[square_index(SQ_A1)][3 * LINE_SLOTS + 6] == SQ_H8 &&
-                  SLIDER_LINE_CELLS.cell[square_index(SQ_A1)][3 * LINE_SLOTS + BORDER_SLOT] ==
-                      SQ_H8 + 11,
-              "a1's long diagonal: seven squares to h8, then the border");
+constexpr LineSlots QUEEN_LINE_SLOTS = slots_of_cells();
+static_assert(QUEEN_LINE_SLOTS.slot_of[square_index(SQ_A1)][SQ_H8] == 3 * LINE_SLOTS + 6 &&
+                  QUEEN_LINE_SLOTS.slot_of[square_index(SQ_A1)][SQ_H8 + 1] == BORDER_SLOT,
+              "a1's long diagonal: h8 seven squares out");
 
 // The moves too, in the walk's order, where the processor can compress a vector's bytes.
 #ifdef __AVX512VBMI2__
@@ -278,7 +270,7 @@ static_assert(SLIDER_LINE_CELLS.cell[square_index(SQ_A1)][3 * LINE_SLOTS + 6] ==
 // The slots of the lines whose bits are set (bit g: line g).
 constexpr uint64_t line_slots(unsigned lines) {
     uint64_t m = 0;
-    for (int g = 0; g < SLIDER_LINES; ++g)
+    for (int g = 0; g < LINE_COUNT; ++g)
         if (lines & (1u << g)) m |= 0xFFull << (g * LINE_SLOTS);
     return m;
 }
@@ -489,15 +481,15 @@ struct Pass {
     // man whose entry it improves takes the quiet test and, the king, a check. The moves, in
     // the walk's order, are the lanes' order.
     [[gnu::always_inline]] void vector_lines(int from, int code, uint64_t slots) {
-        const int i = square_index(from);
-        const __m512i cells = _mm512_load_si512(SLIDER_LINE_CELLS.cell[i]);
+        const unsigned char* const line_cells = QUEEN_LINE_CELLS.slot[from];
+        const __m512i cells = _mm512_load_si512(line_cells);
         const __m512i codes = cells_at(sq, cells);
         const uint64_t empty = _mm512_cmpeq_epi8_mask(codes, _mm512_set1_epi8(EMPTY));
         const uint64_t border = _mm512_cmpeq_epi8_mask(codes, _mm512_set1_epi8(BORDER));
         // Each line's first cell not empty (its last slot always is), and the run before it.
         const uint64_t stops = ~empty;
-        const uint64_t first = stops & ~(stops - LINE_STARTS);
-        const uint64_t reached = ((first - LINE_STARTS) | (first & ~border)) & slots;
+        const uint64_t first = lowest_in_each_line(stops);
+        const uint64_t reached = ((first - SLOT_0) | (first & ~border)) & slots;
         const uint64_t enemies =
             (WHITE_SIDE ? _mm512_cmplt_epi8_mask(codes, _mm512_set1_epi8(EMPTY))
                         : _mm512_cmpgt_epi8_mask(codes, _mm512_set1_epi8(BORDER))) &
@@ -505,14 +497,14 @@ struct Pass {
         // Before the entries change: the tests ask whether this man improves them.
         for (uint64_t e = enemies; e != 0; e &= e - 1) {
             const int k = __builtin_ctzll(e);
-            const long s = SLIDER_LINE_CELLS.cell[i][k];
+            const long s = line_cells[k];
             if (!improves(code, attack[s])) continue;
             quiet_test(s, sq[s], code);
             if (s == enemy_king) king_reached(s, KING_STEPS[k / LINE_SLOTS], from);
         }
 #if VECTOR_MOVES
         if (FULL) {
-            uint64_t kept = ((first - LINE_STARTS) | (first & enemies)) & slots;
+            uint64_t kept = ((first - SLOT_0) | (first & enemies)) & slots;
             if (FILTERED) {
                 const __m512i lands =
                     cells_at(reinterpret_cast<const signed char*>(landing), cells);
@@ -528,11 +520,12 @@ struct Pass {
 #endif
         // The reached slots spread back onto the table's cells, which take code where cheaper.
         constexpr uint64_t HIGH_CELLS = (1ull << (ATTACK_CELLS - LINE_LANES)) - 1;
+        const unsigned char* const slot_of = QUEEN_LINE_SLOTS.slot_of[square_index(from)];
         const __m512i hit = _mm512_movm_epi8(reached);
         const uint64_t hit_low = _mm512_movepi8_mask(
-            _mm512_permutexvar_epi8(_mm512_load_si512(SLIDER_LINE_CELLS.slot_of[i]), hit));
+            _mm512_permutexvar_epi8(_mm512_load_si512(slot_of), hit));
         const uint64_t hit_high = _mm512_movepi8_mask(_mm512_permutexvar_epi8(
-            _mm512_load_si512(SLIDER_LINE_CELLS.slot_of[i] + LINE_LANES), hit));
+            _mm512_load_si512(slot_of + LINE_LANES), hit));
         const __m512i c = _mm512_set1_epi8(static_cast<char>(code));
         const __m512i low = _mm512_loadu_si512(attack);
         const __m512i high = _mm512_maskz_loadu_epi8(HIGH_CELLS, attack + LINE_LANES);
