@@ -95,8 +95,24 @@ const CheckPosition CHECK_POSITIONS[] = {
     {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R/w", V_KNIGHTALFIL},
 };
 
+// Every pair of a man's square and another square of the board, as the check tests ask them.
+template <typename F>
+void for_each_pair(F&& ask) {
+    for (int from = FIRST_SQUARE; from <= LAST_SQUARE; ++from) {
+        if (!is_man(sq[from])) continue;
+        for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to)
+            if (sq[to] != BORDER && to != from) ask(from, to);
+    }
+}
+
 class CheckTest : public ::testing::TestWithParam<CheckPosition> {
 protected:
+    void SetUp() override {
+        engine_setup();
+        apply_variant(GetParam().variant);
+        ASSERT_TRUE(setup(GetParam().position));
+        fill_attack_tables();
+    }
     void TearDown() override {
         apply_variant(STANDARD_CHESS);
         swcheck = 0;
@@ -104,22 +120,16 @@ protected:
 };
 
 TEST_P(CheckTest, InlineAndRoutineAgreeWithThePlainTest) {
-    const CheckPosition& c = GetParam();
-    engine_setup();
-    apply_variant(c.variant);
-    ASSERT_TRUE(setup(c.position));
-    fill_attack_tables();
     int pairs = 0, checks = 0;
+    for_each_pair([&](int from, int to) {
+        const int expected = plain_check(from, to);
+        EXPECT_EQ(is_move_a_check(from, to), expected) << from << "-" << to;
+        EXPECT_EQ(man_move_is_check(sq[from], from, to), expected) << from << "-" << to;
+        ++pairs;
+        checks += expected;
+    });
     for (int from = FIRST_SQUARE; from <= LAST_SQUARE; ++from) {
         if (!is_man(sq[from])) continue;
-        for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
-            if (sq[to] == BORDER || to == from) continue;
-            const int expected = plain_check(from, to);
-            EXPECT_EQ(is_move_a_check(from, to), expected) << from << "-" << to;
-            EXPECT_EQ(man_move_is_check(sq[from], from, to), expected) << from << "-" << to;
-            ++pairs;
-            checks += expected;
-        }
         EXPECT_EQ(is_move_a_check(from, FIRST_PROMOTION), 0);  // promotions are never reported
     }
     EXPECT_GT(pairs, 0);
@@ -130,24 +140,15 @@ TEST_P(CheckTest, InlineAndRoutineAgreeWithThePlainTest) {
 // answer for every pair: the fast lane reads, the moves that fall back to the full test, and a
 // man of the other side, which the node was not prepared for.
 TEST_P(CheckTest, NodeFormAgreesWithThePlainTest) {
-    const CheckPosition& c = GetParam();
-    engine_setup();
-    apply_variant(c.variant);
-    ASSERT_TRUE(setup(c.position));
-    fill_attack_tables();
     for (const bool white : {true, false}) {
         prepare_node_checks(white);
         int checks = 0;
-        for (int from = FIRST_SQUARE; from <= LAST_SQUARE; ++from) {
-            if (!is_man(sq[from])) continue;
-            for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
-                if (sq[to] == BORDER || to == from) continue;
-                const int expected = plain_check(from, to);
-                EXPECT_EQ(node_move_is_check(sq[from], from, to), expected)
-                    << (white ? "white " : "black ") << from << "-" << to;
-                checks += expected;
-            }
-        }
+        for_each_pair([&](int from, int to) {
+            const int expected = plain_check(from, to);
+            EXPECT_EQ(node_move_is_check(sq[from], from, to), expected)
+                << (white ? "white " : "black ") << from << "-" << to;
+            checks += expected;
+        });
         EXPECT_GT(checks, 0);
     }
 }
@@ -161,23 +162,17 @@ TEST(CheckTestKingless, NoKingNoCheckExceptAsThePlainTestSays) {
     fill_attack_tables();
     const int saved = sqbk;
     sqbk = 0;
-    for (int from = FIRST_SQUARE; from <= LAST_SQUARE; ++from) {
-        if (!is_white_man(sq[from])) continue;
-        for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
-            if (sq[to] == BORDER || to == from) continue;
-            EXPECT_EQ(man_move_is_check(sq[from], from, to), plain_check(from, to))
-                << from << "-" << to;
-        }
-    }
+    for_each_pair([](int from, int to) {
+        if (!is_white_man(sq[from])) return;
+        EXPECT_EQ(man_move_is_check(sq[from], from, to), plain_check(from, to))
+            << from << "-" << to;
+    });
     prepare_node_checks(true);
-    for (int from = FIRST_SQUARE; from <= LAST_SQUARE; ++from) {
-        if (!is_white_man(sq[from])) continue;
-        for (int to = FIRST_SQUARE; to <= LAST_SQUARE; ++to) {
-            if (sq[to] == BORDER || to == from) continue;
-            EXPECT_EQ(node_move_is_check(sq[from], from, to), plain_check(from, to))
-                << from << "-" << to;
-        }
-    }
+    for_each_pair([](int from, int to) {
+        if (!is_white_man(sq[from])) return;
+        EXPECT_EQ(node_move_is_check(sq[from], from, to), plain_check(from, to))
+            << from << "-" << to;
+    });
     sqbk = static_cast<signed char>(saved);
 }
 
